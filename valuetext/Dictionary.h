@@ -1,0 +1,206 @@
+#pragma once
+
+// Dictionary<K, V>, the key-value table, and Set<T>: hashed collections that walk their entries in
+// insertion order. A key's first insertion fixes its place, removal drops it, and inserting it
+// again puts it last, so every walk of an unchanged table gives the same order and every run of a
+// program prints the same transcript.
+//
+//   Dictionary<Text, Int> years = {{"Zelva"_t, 2014}, {"Brisk-C"_t, 1983}};
+//   years["Zelva"_t]                 the value, or absent
+//   years.assign("Java"_t, 1995)     inserts or replaces;   years.assign("Java"_t, nil) removes
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <ranges>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "text/Fatal.h"
+#include "valuetext/Array.h"
+#include "valuetext/Forms.h"
+#include "valuetext/Integers.h"
+#include "valuetext/Optional.h"
+
+namespace valuetext {
+
+namespace internal {
+
+// A key's hash: its own hashValue() when it has one, std::hash otherwise.
+template <class Key>
+struct KeyHash {
+  std::size_t operator()(const Key& key) const {
+    if constexpr (requires { key.hashValue(); }) {
+      return static_cast<std::size_t>(key.hashValue());
+    } else {
+      return std::hash<Key>{}(key);
+    }
+  }
+};
+
+}  // namespace internal
+
+template <class K, class V>
+class Dictionary {
+ public:
+  using Entry = std::pair<K, V>;
+
+  Dictionary() = default;
+  Dictionary(std::initializer_list<Entry> entries) {
+    for (const Entry& entry : entries) {
+      if (positions_.contains(entry.first))
+        fatalError("Dictionary literal contains duplicate keys");
+      insertNew(entry.first, entry.second);
+    }
+  }
+  Dictionary(const Dictionary&) = default;
+  Dictionary(Dictionary&&) noexcept = default;
+  Dictionary& operator=(const Dictionary&) = default;
+  Dictionary& operator=(Dictionary&&) noexcept = default;
+  ~Dictionary() { releaseFrontToBack(); }
+
+  Int count() const { return static_cast<Int>(entries_.size()); }
+  bool isEmpty() const { return entries_.empty(); }
+
+  Optional<V> operator[](const K& key) const {
+    const auto found = positions_.find(key);
+    if (found == positions_.end()) return nil;
+    return entries_[found->second].second;
+  }
+  // A present value inserts the entry or replaces its value; an absent one removes the entry.
+  void assign(const K& key, Optional<V> value) {
+    if (!value) {
+      removeValue(key);
+      return;
+    }
+    const auto found = positions_.find(key);
+    if (found == positions_.end()) {
+      insertNew(key, std::move(*value));
+    } else {
+      entries_[found->second].second = std::move(*value);
+    }
+  }
+  Optional<V> removeValue(const K& key) {
+    const auto found = positions_.find(key);
+    if (found == positions_.end()) return nil;
+    const std::size_t position = found->second;
+    positions_.erase(found);
+    Optional<V> removed = std::move(entries_[position].second);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (std::size_t i = position; i < entries_.size(); ++i) positions_[entries_[i].first] = i;
+    return removed;
+  }
+  bool contains(const K& key) const { return positions_.contains(key); }
+
+  // Walks in the table's order: entries as (key, value) pairs, keys, values.
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+  auto keys() const { return std::views::keys(entries_); }
+  auto values() const { return std::views::values(entries_); }
+
+  // The same keys, each with an equal value; the order plays no part.
+  friend bool operator==(const Dictionary& a, const Dictionary& b) {
+    if (a.entries_.size() != b.entries_.size()) return false;
+    return std::ranges::all_of(a.entries_, [&](const Entry& entry) {
+      const Optional<V> other = b[entry.first];
+      return other && *other == entry.second;
+    });
+  }
+
+ private:
+  void insertNew(const K& key, V value) {
+    positions_.emplace(key, entries_.size());
+    entries_.emplace_back(key, std::move(value));
+  }
+  void releaseFrontToBack() {
+    for (Entry& entry : entries_) {
+      Entry released = std::move(entry);  // dies here, in the table's order
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::unordered_map<K, std::size_t, internal::KeyHash<K>> positions_;
+};
+
+template <class T>
+class Set {
+ public:
+  Set() = default;
+  Set(std::initializer_list<T> elements) {
+    for (const T& element : elements) insert(element);
+  }
+  template <internal::OtherSequence<Set> Elements>
+  explicit Set(const Elements& elements) {
+    for (const auto& element : elements) insert(element);
+  }
+
+  Int count() const { return members_.count(); }
+  bool isEmpty() const { return members_.isEmpty(); }
+  bool contains(const T& element) const { return members_.contains(element); }
+  // Whether the element was new.
+  bool insert(const T& element) {
+    if (members_.contains(element)) return false;
+    members_.assign(element, Member{});
+    return true;
+  }
+  Optional<T> remove(const T& element) {
+    if (!members_.removeValue(element)) return nil;
+    return element;
+  }
+
+  auto begin() const { return members_.keys().begin(); }
+  auto end() const { return members_.keys().end(); }
+
+  friend bool operator==(const Set& a, const Set& b) { return a.members_ == b.members_; }
+
+ private:
+  struct Member {
+    friend bool operator==(Member, Member) { return true; }
+  };
+  Dictionary<T, Member> members_;
+};
+
+// Both forms alike: "[" + key debug + ": " + value debug, joined by ", " + "]"; empty "[:]".
+template <class K, class V>
+struct Formatter<Dictionary<K, V>> {
+  static void write(std::string& out, const Dictionary<K, V>& table, Form) {
+    if (table.isEmpty()) {
+      out += "[:]";
+      return;
+    }
+    out += '[';
+    bool first = true;
+    for (const auto& [key, value] : table) {
+      if (!first) out += ", ";
+      first = false;
+      writeValue(out, key, Form::debug);
+      out += ": ";
+      writeValue(out, value, Form::debug);
+    }
+    out += ']';
+  }
+  static void writeTypeName(std::string& out, bool qualified) {
+    out += "Dictionary<";
+    valuetext::writeTypeName<K>(out, qualified);
+    out += ", ";
+    valuetext::writeTypeName<V>(out, qualified);
+    out += '>';
+  }
+};
+
+// Both forms alike: "[" + the elements' debug forms joined by ", " + "]".
+template <class T>
+struct Formatter<Set<T>> {
+  static void write(std::string& out, const Set<T>& set, Form) {
+    internal::writeElements(out, set);
+  }
+  static void writeTypeName(std::string& out, bool qualified) {
+    out += "Set<";
+    valuetext::writeTypeName<T>(out, qualified);
+    out += '>';
+  }
+};
+
+}  // namespace valuetext

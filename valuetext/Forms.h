@@ -1,0 +1,280 @@
+#pragma once
+
+// The core of ValueText: how a value finds its text form. ValueText.h explains the forms; this
+// header holds the machinery and the one-line declarations that program types use.
+//
+// A value's form, first rule that applies (the debug form in brackets):
+//   [its type's debugDescription()], its type's description(), the library's Formatter for the
+//   type (scalars, tuples, optionals, collections, ...), then the generic form of its shape:
+//   record, enumeration case or class instance.
+//
+// A program type declares its shape in one line inside its own braces, so it works for types
+// declared inside a block as well (local classes hold no templates and no static data):
+//   VALUE_TEXT_RECORD(Gear, sound, noise)    a record: its name and stored fields in order
+//   VALUE_TEXT_CLASS(Person)                 a class: instances print their dynamic class
+//   VALUE_TEXT_CASES(Direction, up, right)   an enumeration held in a member `value` of a
+//                                            nested plain enum: case names by value
+//   VALUE_TEXT_NAME(Ticket)                  just the name (an Enumeration<...> base, or a type
+//                                            printed only through its own description)
+// The first argument is the type's own name (checked by the compiler), written as it is spelled
+// inside its scope; a nested type spells its outer types too (Outer::Inner prints Outer.Inner).
+// A class template lists no arguments: Vector<Int> prints as Vector<Int> by itself.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "text/Text.h"
+#include "valuetext/ModuleName.h"
+
+namespace valuetext {
+
+using namespace ::text;
+
+enum class Form { plain, debug };
+
+// The library's own forms: a specialization gives
+//   static void write(std::string& out, const T& value, Form form);
+//   static void writeTypeName(std::string& out, bool qualified);
+template <class T>
+struct Formatter;
+
+template <class T>
+void writeValue(std::string& out, const T& value, Form form);
+template <class T>
+void writeTypeName(std::string& out, bool qualified);
+
+template <class... Places>
+class Tuple;
+
+namespace internal {  // not part of the API
+
+template <class T>
+inline constexpr bool kIsTuple = false;
+template <class... Places>
+inline constexpr bool kIsTuple<Tuple<Places...>> = true;
+
+}  // namespace internal
+
+// Writes the stored fields of a record: name, ": ", debug form, separated by ", ".
+class FieldWriter {
+ public:
+  explicit FieldWriter(std::string& out) : out_(out) {}
+
+  template <class Value>
+  void operator()(std::string_view name, const Value& value) {
+    if (!first_) out_ += ", ";
+    first_ = false;
+    out_ += name;
+    out_ += ": ";
+    writeValue(out_, value, Form::debug);
+  }
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+// Writes an enumeration case: its name, then its payload, if it has one, right after it (a
+// tuple as its tuple text, one value as "(", its debug form, ")").
+class CaseWriter {
+ public:
+  explicit CaseWriter(std::string& out) : out_(out) {}
+
+  void name(std::string_view caseName) { out_ += caseName; }
+
+  template <class Payload>
+  void payload(const Payload& value) {
+    if constexpr (internal::kIsTuple<Payload>) {
+      writeValue(out_, value, Form::debug);
+    } else {
+      out_ += '(';
+      writeValue(out_, value, Form::debug);
+      out_ += ')';
+    }
+  }
+
+ private:
+  std::string& out_;
+};
+
+namespace internal {
+
+template <class T>
+concept HasDescription = requires(const T& value) {
+  { value.description() } -> std::convertible_to<Text>;
+};
+template <class T>
+concept HasDebugDescription = requires(const T& value) {
+  { value.debugDescription() } -> std::convertible_to<Text>;
+};
+template <class T>
+concept HasFormatter = requires(std::string& out, const T& value) {
+  Formatter<T>::write(out, value, Form::plain);
+};
+template <class T>
+concept HasFormatterTypeName = requires(std::string& out) {
+  Formatter<T>::writeTypeName(out, true);
+};
+template <class T>
+concept IsNamed = requires {
+  { T::valueTextName() } -> std::convertible_to<std::string_view>;
+};
+template <class T>
+concept IsRecord = requires(const T& value, FieldWriter& fields) {
+  value.valueTextFields(fields);
+};
+template <class T>
+concept IsEnumeration = requires(const T& value, CaseWriter& writer) {
+  value.valueTextCase(writer);
+};
+template <class T>
+concept IsClass = requires(const T& value, std::string& out) {
+  value.valueTextWriteClassName(out);
+};
+
+template <class>
+inline constexpr bool kNoForm = false;
+
+// "Outer::Inner" as a program prints it: "Outer.Inner".
+void appendDeclaredName(std::string& out, std::string_view declared);
+
+template <class T>
+struct TemplateArguments {
+  static void write(std::string&, bool) {}
+};
+template <template <class...> class Template, class... Arguments>
+struct TemplateArguments<Template<Arguments...>> {
+  static void write(std::string& out, bool qualified) {
+    out += '<';
+    bool first = true;
+    ((out += first ? "" : ", ", first = false, writeTypeName<Arguments>(out, qualified)), ...);
+    out += '>';
+  }
+};
+
+template <class T>
+void writeGeneric(std::string& out, const T& value, Form form) {
+  if constexpr (HasFormatter<T>) {
+    Formatter<T>::write(out, value, form);
+  } else if constexpr (IsRecord<T>) {
+    writeTypeName<T>(out, form == Form::debug);
+    out += '(';
+    FieldWriter fields(out);
+    value.valueTextFields(fields);
+    out += ')';
+  } else if constexpr (IsEnumeration<T>) {
+    if (form == Form::debug) {
+      writeTypeName<T>(out, true);
+      out += '.';
+    }
+    CaseWriter writer(out);
+    value.valueTextCase(writer);
+  } else if constexpr (IsClass<T>) {
+    value.valueTextWriteClassName(out);
+  } else {
+    static_assert(kNoForm<T>,
+                  "this type has no text form: give it description(), or declare its shape "
+                  "with VALUE_TEXT_RECORD, VALUE_TEXT_CLASS or VALUE_TEXT_CASES");
+  }
+}
+
+}  // namespace internal
+
+// Appends the plain or debug form of a value.
+template <class T>
+void writeValue(std::string& out, const T& value, Form form) {
+  if constexpr (internal::HasDebugDescription<T>) {
+    if (form == Form::debug) {
+      out += Text(value.debugDescription()).utf8();
+      return;
+    }
+  }
+  if constexpr (internal::HasDescription<T>) {
+    out += Text(value.description()).utf8();
+  } else {
+    internal::writeGeneric(out, value, form);
+  }
+}
+
+// Appends a type's printed name, module-qualified for the program's own types when asked.
+template <class T>
+void writeTypeName(std::string& out, bool qualified) {
+  if constexpr (internal::HasFormatterTypeName<T>) {
+    Formatter<T>::writeTypeName(out, qualified);
+  } else if constexpr (internal::IsNamed<T>) {
+    if (qualified) {
+      out += moduleName;
+      out += '.';
+    }
+    internal::appendDeclaredName(out, T::valueTextName());
+    internal::TemplateArguments<T>::write(out, qualified);
+  } else {
+    static_assert(internal::kNoForm<T>,
+                  "this type has no printed name: declare it with a VALUE_TEXT_ line");
+  }
+}
+
+// Where a case name is looked up by the enumerator's value.
+template <class Case, std::size_t N>
+constexpr std::string_view caseNameOf(Case value, const Case (&cases)[N],
+                                      const std::string_view (&names)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (cases[i] == value) return names[i];
+  }
+  return {};
+}
+
+}  // namespace valuetext
+
+// --- The one-line shape declarations ------------------------------------------------------------
+
+#define VALUE_TEXT_PARENS_ ()
+#define VALUE_TEXT_EXPAND_(...) \
+  VALUE_TEXT_EXPAND3_(VALUE_TEXT_EXPAND3_(VALUE_TEXT_EXPAND3_(VALUE_TEXT_EXPAND3_(__VA_ARGS__))))
+#define VALUE_TEXT_EXPAND3_(...) \
+  VALUE_TEXT_EXPAND2_(VALUE_TEXT_EXPAND2_(VALUE_TEXT_EXPAND2_(VALUE_TEXT_EXPAND2_(__VA_ARGS__))))
+#define VALUE_TEXT_EXPAND2_(...) \
+  VALUE_TEXT_EXPAND1_(VALUE_TEXT_EXPAND1_(VALUE_TEXT_EXPAND1_(VALUE_TEXT_EXPAND1_(__VA_ARGS__))))
+#define VALUE_TEXT_EXPAND1_(...) __VA_ARGS__
+#define VALUE_TEXT_FOR_EACH_(macro, ...) \
+  __VA_OPT__(VALUE_TEXT_EXPAND_(VALUE_TEXT_FOR_EACH_STEP_(macro, __VA_ARGS__)))
+#define VALUE_TEXT_FOR_EACH_STEP_(macro, first, ...) \
+  macro(first) __VA_OPT__(VALUE_TEXT_FOR_EACH_AGAIN_ VALUE_TEXT_PARENS_(macro, __VA_ARGS__))
+#define VALUE_TEXT_FOR_EACH_AGAIN_() VALUE_TEXT_FOR_EACH_STEP_
+
+#define VALUE_TEXT_FIELD_(field) valueTextWriter(#field, field);
+#define VALUE_TEXT_STRING_(name) #name,
+
+#define VALUE_TEXT_NAME(Type)                                                         \
+  static constexpr std::string_view valueTextName() { return #Type; }                 \
+  void valueTextCheckName() const {                                                   \
+    static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Type>,         \
+                  "the first argument of a VALUE_TEXT_ line must name its own type"); \
+  }
+
+#define VALUE_TEXT_RECORD(Type, ...)                                                       \
+  VALUE_TEXT_NAME(Type)                                                                    \
+  void valueTextFields([[maybe_unused]] ::valuetext::FieldWriter& valueTextWriter) const { \
+    valueTextCheckName();                                                                  \
+    VALUE_TEXT_FOR_EACH_(VALUE_TEXT_FIELD_, __VA_ARGS__)                                   \
+  }
+
+#define VALUE_TEXT_CLASS(Type)                                   \
+  VALUE_TEXT_NAME(Type)                                          \
+  virtual void valueTextWriteClassName(std::string& out) const { \
+    valueTextCheckName();                                        \
+    ::valuetext::writeTypeName<Type>(out, true);                 \
+  }
+
+#define VALUE_TEXT_CASES(Type, ...)                                         \
+  VALUE_TEXT_NAME(Type)                                                     \
+  void valueTextCase(::valuetext::CaseWriter& valueTextWriter) const {      \
+    static constexpr decltype(value) valueTextCases[] = {__VA_ARGS__};      \
+    static constexpr std::string_view valueTextCaseNames[] = {              \
+        VALUE_TEXT_FOR_EACH_(VALUE_TEXT_STRING_, __VA_ARGS__)};             \
+    const std::string_view caseName =                                       \
+        ::valuetext::caseNameOf(value, valueTextCases, valueTextCaseNames); \
+    valueTextWriter.name(caseName.empty() ? valueTextName() : caseName);    \
+  }
