@@ -95,7 +95,16 @@ std::optional<Text> Text::fromUTF16(std::u16string_view units) {
 Text& Text::operator+=(const Text& other) {
   bytes_ += other.bytes_;
   ascii_ = ascii_ && other.ascii_;
+  decomposed_ = Decomposed::unknown;
   return *this;
+}
+
+bool Text::isDecomposed() const {
+  if (ascii_) return true;
+  if (decomposed_ == Decomposed::unknown) {
+    decomposed_ = ui::isCanonicallyDecomposed(bytes_) ? Decomposed::yes : Decomposed::no;
+  }
+  return decomposed_ == Decomposed::yes;
 }
 
 Text& Text::append(const Character& character) { return *this += character.text_; }
@@ -111,7 +120,7 @@ bool Text::hasPrefix(const Text& prefix) const {
        static_cast<unsigned char>(bytes[prefix.bytes_.size()]) < 0x80)) {
     return true;
   }
-  return ui::hasCanonicalPrefix(bytes_, prefix.bytes_);
+  return ui::hasCanonicalPrefix({bytes_, isDecomposed()}, {prefix.bytes_, prefix.isDecomposed()});
 }
 
 bool Text::hasSuffix(const Text& suffix) const {
@@ -130,22 +139,25 @@ Text Text::lowercased() const {
 }
 
 std::uint64_t Text::hashValue() const {
-  return ascii_ ? ui::hashBytes(bytes_) : ui::hashCanonically(bytes_);
+  return ascii_ ? ui::hashBytes(bytes_) : ui::hashCanonically({bytes_, isDecomposed()});
 }
 
 bool operator==(const Text& a, const Text& b) {
   if (a.bytes_ == b.bytes_) return true;
-  if (a.ascii_ && b.ascii_) return false;
-  return ui::compareCanonically(a.bytes_, b.bytes_) == 0;
+  // Two texts that are their own decompositions are equal only byte for byte.
+  if (a.isDecomposed() && b.isDecomposed()) return false;
+  return ui::compareCanonically({a.bytes_, a.isDecomposed()}, {b.bytes_, b.isDecomposed()}) == 0;
 }
 
 std::weak_ordering operator<=>(const Text& a, const Text& b) {
-  if (a.ascii_ && b.ascii_) {
+  // Bytes of UTF-8 order as their scalars do.
+  if ((a.ascii_ && b.ascii_) || (a.isDecomposed() && b.isDecomposed())) {
     const int order = a.bytes_.compare(b.bytes_);
     return order < 0 ? std::weak_ordering::less
                      : (order > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent);
   }
-  const int order = ui::compareCanonically(a.bytes_, b.bytes_);
+  const int order =
+      ui::compareCanonically({a.bytes_, a.isDecomposed()}, {b.bytes_, b.isDecomposed()});
   return order < 0 ? std::weak_ordering::less
                    : (order > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }

@@ -282,9 +282,13 @@ class Text {
   friend class Character;
   struct Trusted {};
   Text(Trusted, std::string_view utf8, bool ascii) : bytes_(utf8), ascii_(ascii) {}
+  // Whether the text is its own canonical decomposition; found out once, when first needed.
+  bool isDecomposed() const;
 
   std::string bytes_;
   bool ascii_ = true;
+  enum class Decomposed : unsigned char { unknown, yes, no };
+  mutable Decomposed decomposed_ = Decomposed::unknown;
 };
 
 // One extended grapheme cluster, its scalars exactly as stored.

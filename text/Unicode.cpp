@@ -195,38 +195,51 @@ std::int64_t characterCount(std::string_view utf8) {
 
 namespace {
 
-int combiningClass(char32_t scalar) {
-  return utf8proc_get_property(static_cast<utf8proc_int32_t>(scalar))->combining_class;
+using Part = CanonicalDecomposition::Part;
+
+// What decomposing a scalar needs to know of it: one property lookup, none below U+00C0 (where
+// nothing decomposes or combines).
+struct ScalarTraits {
+  const utf8proc_property_t* property = nullptr;
+  bool decomposes = false;
+  std::uint8_t combiningClass = 0;
+
+  bool isPlainStarter() const { return !decomposes && combiningClass == 0; }
+};
+
+ScalarTraits traitsOf(char32_t scalar) {
+  if (scalar < 0xC0) return {};
+  const utf8proc_property_t* property =
+      utf8proc_get_property(static_cast<utf8proc_int32_t>(scalar));
+  const bool hangulSyllable = scalar >= 0xAC00 && scalar <= 0xD7A3;  // decomposed by rule
+  const bool canonical = property->decomp_seqindex != UINT16_MAX && property->decomp_type == 0;
+  return {property, canonical || hangulSyllable,
+          static_cast<std::uint8_t>(property->combining_class)};
 }
 
 // Writes the full canonical decomposition of one scalar; returns its length.
-std::size_t decompose(char32_t scalar, char32_t* out, std::size_t capacity) {
-  if (scalar < 0xC0) {  // nothing below U+00C0 decomposes
-    out[0] = scalar;
+std::size_t decompose(char32_t scalar, const ScalarTraits& traits, Part* out) {
+  if (!traits.decomposes) {
+    out[0] = {scalar, traits.combiningClass};
     return 1;
   }
-  utf8proc_int32_t buffer[16];
+  utf8proc_int32_t buffer[CanonicalDecomposition::kLongestDecomposition];
   int boundClassUnused = 0;
   const utf8proc_ssize_t length = utf8proc_decompose_char(
-      static_cast<utf8proc_int32_t>(scalar), buffer, 16, UTF8PROC_DECOMPOSE, &boundClassUnused);
-  if (length <= 0 || static_cast<std::size_t>(length) > capacity) {
-    out[0] = scalar;
+      static_cast<utf8proc_int32_t>(scalar), buffer, CanonicalDecomposition::kLongestDecomposition,
+      UTF8PROC_DECOMPOSE, &boundClassUnused);
+  if (length <= 0 || length > static_cast<utf8proc_ssize_t>(std::size(buffer))) {
+    out[0] = {scalar, traits.combiningClass};
     return 1;
   }
-  for (utf8proc_ssize_t i = 0; i < length; ++i) out[i] = static_cast<char32_t>(buffer[i]);
+  for (utf8proc_ssize_t i = 0; i < length; ++i) {
+    const auto part = static_cast<char32_t>(buffer[i]);
+    out[i] = {part, traitsOf(part).combiningClass};
+  }
   return static_cast<std::size_t>(length);
 }
 
 }  // namespace
-
-void CanonicalDecomposition::push(char32_t scalar) {
-  if (segmentSize_ < kInline) {
-    inline_[segmentSize_] = scalar;
-  } else {
-    spill_.push_back(scalar);
-  }
-  ++segmentSize_;
-}
 
 bool CanonicalDecomposition::readSegment() {
   segmentSize_ = 0;
@@ -238,44 +251,139 @@ bool CanonicalDecomposition::readSegment() {
     pendingSize_ = 0;
   } else {
     if (offset_ == utf8_.size()) return false;
-    char32_t decomposition[kLongestDecomposition];
-    const std::size_t n =
-        decompose(decodeScalar(utf8_, offset_, length), decomposition, kLongestDecomposition);
+    const char32_t scalar = decodeScalar(utf8_, offset_, length);
     offset_ += length;
-    for (std::size_t i = 0; i < n; ++i) push(decomposition[i]);
+    if (nextIsPlainStarter_) {
+      push({scalar, 0});
+    } else {
+      Part decomposition[kLongestDecomposition];
+      const std::size_t n = decompose(scalar, traitsOf(scalar), decomposition);
+      for (std::size_t i = 0; i < n; ++i) push(decomposition[i]);
+    }
   }
-  // Take in the marks that follow, up to the next starter.
+  // Take in the marks that follow, up to the next starter. A plain starter is left where it is
+  // (and known to be plain); one that decomposes is read ahead.
+  nextIsPlainStarter_ = false;
+  segmentStart_ = kUnknown;
   while (offset_ < utf8_.size()) {
-    if (static_cast<unsigned char>(utf8_[offset_]) < 0x80) break;  // ASCII: a starter, kept
-    const std::size_t n =
-        decompose(decodeScalar(utf8_, offset_, length), pending_.data(), kLongestDecomposition);
+    const std::size_t start = offset_;
+    if (static_cast<unsigned char>(utf8_[start]) < 0x80) {
+      segmentStart_ = start;
+      nextIsPlainStarter_ = true;
+      break;
+    }
+    const char32_t scalar = decodeScalar(utf8_, start, length);
+    const ScalarTraits traits = traitsOf(scalar);
+    if (traits.isPlainStarter()) {
+      segmentStart_ = start;
+      nextIsPlainStarter_ = true;
+      break;
+    }
     offset_ += length;
-    if (combiningClass(pending_[0]) == 0) {
+    const std::size_t n = decompose(scalar, traits, pending_.data());
+    if (pending_[0].combiningClass == 0) {
       pendingSize_ = n;
+      segmentStart_ = start;
       break;
     }
     for (std::size_t i = 0; i < n; ++i) push(pending_[i]);
   }
   // Canonical order: a stable sort of each run of marks by combining class.
   for (std::size_t i = 1; i < segmentSize_; ++i) {
-    const char32_t scalar = segmentAt(i);
-    const int cls = combiningClass(scalar);
-    if (cls == 0) continue;
+    const Part part = segmentAt(i);
+    if (part.combiningClass == 0 || part.combiningClass >= segmentAt(i - 1).combiningClass) {
+      continue;
+    }
     std::size_t j = i;
-    while (j > 0) {
-      const int previous = combiningClass(segmentAt(j - 1));
-      if (previous <= cls) break;  // a starter (0) or a mark of a lower or equal class
+    while (j > 0 && segmentAt(j - 1).combiningClass > part.combiningClass) {
       segmentAt(j) = segmentAt(j - 1);
       --j;
     }
-    segmentAt(j) = scalar;
+    segmentAt(j) = part;
   }
   return true;
 }
 
-int compareCanonically(std::string_view a, std::string_view b) {
-  CanonicalDecomposition left(a), right(b);
+void CanonicalDecomposition::restartAt(std::size_t offset) {
+  offset_ = offset;
+  segmentStart_ = offset;
+  nextIsPlainStarter_ = true;
+  pendingSize_ = 0;
+  segmentSize_ = 0;
+  position_ = 0;
+}
+
+namespace {
+
+// Whether the scalar at the offset is a starter that stays as it is, so that a segment begins
+// there. (A scalar that decomposes may begin a segment too; passing it over costs only a shorter
+// skip.)
+bool isPlainStarter(std::string_view utf8, std::size_t offset) {
+  if (offset == utf8.size()) return true;
+  std::size_t length;
+  return traitsOf(decodeScalar(utf8, offset, length)).isPlainStarter();
+}
+
+// The length of the longest run of bytes that x and y begin with, eight at a time.
+std::size_t sharedLength(std::string_view x, std::string_view y) {
+  const std::size_t limit = std::min(x.size(), y.size());
+  std::size_t shared = 0;
+  for (; shared + 8 <= limit; shared += 8) {
+    std::uint64_t wordX, wordY;
+    std::memcpy(&wordX, x.data() + shared, 8);
+    std::memcpy(&wordY, y.data() + shared, 8);
+    if (wordX != wordY) break;
+  }
+  while (shared < limit && x[shared] == y[shared]) ++shared;
+  return shared;
+}
+
+}  // namespace
+
+void CanonicalDecomposition::skipSharedBytes(CanonicalDecomposition& a, CanonicalDecomposition& b) {
+  const std::size_t startA = a.nextSegmentStart(), startB = b.nextSegmentStart();
+  if (startA == kUnknown || startB == kUnknown) return;
+  const std::string_view x = a.utf8_.substr(startA), y = b.utf8_.substr(startB);
+  const std::size_t shared = sharedLength(x, y);
+  // Back off to the last scalar boundary of the run where both texts open a segment; a few
+  // scalars at most, then give up.
+  std::size_t cut = shared;
+  const auto startsScalar = [](std::string_view utf8, std::size_t i) {
+    return i == utf8.size() || !isContinuationByte(static_cast<unsigned char>(utf8[i]));
+  };
+  for (int tries = 0; cut > 0 && tries < 4; ++tries) {
+    while (cut > 0 && !(startsScalar(x, cut) && startsScalar(y, cut))) --cut;
+    if (cut == 0) return;
+    if (isPlainStarter(x, cut) && isPlainStarter(y, cut)) {
+      a.restartAt(startA + cut);
+      b.restartAt(startB + cut);
+      return;
+    }
+    --cut;
+  }
+}
+
+bool isCanonicallyDecomposed(std::string_view utf8) {
+  std::uint8_t previousClass = 0;
+  std::size_t length;
+  for (std::size_t i = 0; i < utf8.size(); i += length) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      length = 1;
+      previousClass = 0;
+      continue;
+    }
+    const ScalarTraits traits = traitsOf(decodeScalar(utf8, i, length));
+    if (traits.decomposes) return false;
+    if (traits.combiningClass != 0 && traits.combiningClass < previousClass) return false;
+    previousClass = traits.combiningClass;
+  }
+  return true;
+}
+
+int compareCanonically(CanonicalInput a, CanonicalInput b) {
+  CanonicalDecomposition left(a.utf8, a.decomposed), right(b.utf8, b.decomposed);
   for (;;) {
+    CanonicalDecomposition::skipSharedBytes(left, right);
     const char32_t x = left.next();
     const char32_t y = right.next();
     if (x == y) {
@@ -288,9 +396,10 @@ int compareCanonically(std::string_view a, std::string_view b) {
   }
 }
 
-bool hasCanonicalPrefix(std::string_view utf8, std::string_view prefix) {
-  CanonicalDecomposition whole(utf8), start(prefix);
+bool hasCanonicalPrefix(CanonicalInput text, CanonicalInput prefix) {
+  CanonicalDecomposition whole(text.utf8, text.decomposed), start(prefix.utf8, prefix.decomposed);
   for (;;) {
+    CanonicalDecomposition::skipSharedBytes(whole, start);
     const char32_t expected = start.next();
     if (expected == CanonicalDecomposition::kEnd) return true;
     if (whole.next() != expected) return false;
@@ -331,10 +440,12 @@ std::uint64_t hashBytes(std::string_view bytes) {
   return hash;
 }
 
-std::uint64_t hashCanonically(std::string_view utf8) {
+std::uint64_t hashCanonically(CanonicalInput text) {
+  if (text.decomposed) return hashBytes(text.utf8);
   std::uint64_t hash = kFnvOffset;
   std::string encoded;
-  CanonicalDecomposition stream(utf8);
+  encoded.reserve(8);
+  CanonicalDecomposition stream(text.utf8);
   for (char32_t s = stream.next(); s != CanonicalDecomposition::kEnd; s = stream.next()) {
     encoded.clear();
     appendUTF8(encoded, s);

@@ -67,45 +67,99 @@ std::int64_t characterCount(std::string_view utf8);
 
 // The canonical decomposition of valid UTF-8, one scalar at a time, without building it whole:
 // each starter and the marks that follow it are decomposed and put in canonical order in a
-// small buffer, which spills to the heap only for unusually long runs of marks.
+// small buffer, which spills to the heap only for unusually long runs of marks. Each scalar costs
+// one property lookup, none below U+00C0.
 class CanonicalDecomposition {
  public:
   static constexpr char32_t kEnd = 0xFFFFFFFF;
 
-  explicit CanonicalDecomposition(std::string_view utf8) : utf8_(utf8) {}
+  // Text that is known to be its own decomposition is streamed as it stands.
+  explicit CanonicalDecomposition(std::string_view utf8, bool alreadyDecomposed = false)
+      : utf8_(utf8),
+        alreadyDecomposed_(alreadyDecomposed),
+        segmentStart_(alreadyDecomposed || utf8.empty() ||
+                              static_cast<unsigned char>(utf8[0]) < 0x80
+                          ? 0
+                          : kUnknown) {}
 
   char32_t next() {
+    if (alreadyDecomposed_) {
+      if (offset_ == utf8_.size()) return kEnd;
+      std::size_t length;
+      const char32_t scalar = decodeScalar(utf8_, offset_, length);
+      offset_ += length;
+      segmentStart_ = offset_;  // any scalar boundary splits a decomposed text cleanly
+      return scalar;
+    }
     if (position_ == segmentSize_ && !readSegment()) return kEnd;
-    return segmentAt(position_++);
+    return segmentAt(position_++).scalar;
   }
+
+  // For two streams that have yielded the same scalars so far: moves both past the longest run
+  // of bytes that their texts share from here, up to a scalar that opens a segment in both. Such
+  // a run decomposes alike in both, so it need not be decomposed at all.
+  static void skipSharedBytes(CanonicalDecomposition& a, CanonicalDecomposition& b);
+
+  // A scalar with its canonical combining class (0 for a starter).
+  struct Part {
+    char32_t scalar;
+    std::uint8_t combiningClass;
+  };
+  static constexpr std::size_t kLongestDecomposition = 8;
 
  private:
   static constexpr std::size_t kInline = 32;
-  static constexpr std::size_t kLongestDecomposition = 8;
+
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
   bool readSegment();
-  void push(char32_t scalar);
-  char32_t& segmentAt(std::size_t i) { return i < kInline ? inline_[i] : spill_[i - kInline]; }
+  void push(Part part) {
+    if (segmentSize_ < kInline) {
+      inline_[segmentSize_] = part;
+    } else {
+      spill_.push_back(part);
+    }
+    ++segmentSize_;
+  }
+  // Where the next segment starts, when the stream stands between two segments and knows it.
+  std::size_t nextSegmentStart() const {
+    return position_ == segmentSize_ ? segmentStart_ : kUnknown;
+  }
+  void restartAt(std::size_t offset);
+  Part& segmentAt(std::size_t i) { return i < kInline ? inline_[i] : spill_[i - kInline]; }
 
   std::string_view utf8_;
+  bool alreadyDecomposed_;
   std::size_t offset_ = 0;
-  std::array<char32_t, kInline> inline_{};
-  std::vector<char32_t> spill_;
+  std::array<Part, kInline> inline_{};
+  std::vector<Part> spill_;
   std::size_t segmentSize_ = 0;
   std::size_t position_ = 0;
   // The decomposition of a starter read ahead; it opens the next segment.
-  std::array<char32_t, kLongestDecomposition> pending_{};
+  std::array<Part, kLongestDecomposition> pending_{};
   std::size_t pendingSize_ = 0;
+  std::size_t segmentStart_;
+  bool nextIsPlainStarter_ = false;
+};
+
+// Whether valid UTF-8 is its own canonical decomposition: nothing in it decomposes, and its marks
+// stand in canonical order.
+bool isCanonicallyDecomposed(std::string_view utf8);
+
+// UTF-8 text, and whether it is known to be its own canonical decomposition.
+struct CanonicalInput {
+  std::string_view utf8;
+  bool decomposed = false;
 };
 
 // -1, 0 or 1 as the canonical decompositions of a and b compare scalar by scalar.
-int compareCanonically(std::string_view a, std::string_view b);
-bool hasCanonicalPrefix(std::string_view utf8, std::string_view prefix);
+int compareCanonically(CanonicalInput a, CanonicalInput b);
+bool hasCanonicalPrefix(CanonicalInput text, CanonicalInput prefix);
 bool hasCanonicalSuffix(std::string_view utf8, std::string_view suffix);
 
 // FNV-1a over the UTF-8 bytes of the canonical decomposition; for ASCII, over the bytes.
 std::uint64_t hashBytes(std::string_view bytes);
-std::uint64_t hashCanonically(std::string_view utf8);
+std::uint64_t hashCanonically(CanonicalInput text);
 
 // Each scalar by its simple lower-case mapping.
 std::string lowercasedScalars(std::string_view utf8);

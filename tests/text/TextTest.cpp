@@ -129,6 +129,18 @@ TEST(TextTest, EqualityIsCanonicalEquivalence) {
   }
 }
 
+TEST(TextTest, AppendingCanUndoCanonicalOrder) {
+  Text text = "e\u0307"_t;  // its own decomposition
+  const Text reordered = "e\u0323\u0307"_t;
+  EXPECT_FALSE(text == reordered);
+  text += "\u0323"_t;  // dot below after dot above: no longer in canonical order
+  EXPECT_EQ(text, reordered);
+  EXPECT_EQ(text.hashValue(), reordered.hashValue());
+  EXPECT_TRUE((text <=> reordered) == 0);
+  const Text copy = text;
+  EXPECT_EQ(copy, reordered);
+}
+
 TEST(TextTest, OrdersAsciiByBytesAndOthersByDecomposition) {
   const Text ku = "\u30AF"_t;
   EXPECT_LT(ku, "\u30B0"_t);
