@@ -23,6 +23,14 @@ bool isAllASCII(std::string_view bytes) {
                      [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
+// Moves forward by n positions (backward when n is negative) in a character or scalar view.
+template <class View>
+TextIndex offsetBy(const View& view, TextIndex i, std::int64_t n) {
+  for (; n > 0; --n) i = view.indexAfter(i);
+  for (; n < 0; ++n) i = view.indexBefore(i);
+  return i;
+}
+
 std::int64_t scalarCount(std::string_view utf8) {
   return std::count_if(utf8.begin(), utf8.end(), [](char byte) {
     return !ui::isContinuationByte(static_cast<unsigned char>(byte));
@@ -90,6 +98,12 @@ std::optional<Text> Text::fromUTF16(std::u16string_view units) {
     ui::appendUTF8(utf8, scalar);
   }
   return Text(Trusted{}, utf8, ascii);
+}
+
+Text Text::between(std::string_view utf8, bool ascii, TextIndex lower, TextIndex upper) {
+  checkRange(lower, upper, utf8.size());
+  const std::string_view bytes = utf8.substr(lower.offset, upper.offset - lower.offset);
+  return Text(Trusted{}, bytes, ascii || isAllASCII(bytes));
 }
 
 Text& Text::operator+=(const Text& other) {
@@ -234,9 +248,7 @@ TextIndex CharacterView::indexBefore(TextIndex i) const {
 }
 
 TextIndex CharacterView::indexOffsetBy(TextIndex i, std::int64_t n) const {
-  for (; n > 0; --n) i = indexAfter(i);
-  for (; n < 0; ++n) i = indexBefore(i);
-  return i;
+  return offsetBy(*this, i, n);
 }
 
 Character CharacterView::operator[](TextIndex i) const {
@@ -245,9 +257,7 @@ Character CharacterView::operator[](TextIndex i) const {
 }
 
 Text CharacterView::slice(TextIndex lower, TextIndex upper) const {
-  checkRange(lower, upper, utf8_.size());
-  const std::string_view bytes = utf8_.substr(lower.offset, upper.offset - lower.offset);
-  return Text(Text::Trusted{}, bytes, ascii_ || isAllASCII(bytes));
+  return Text::between(utf8_, ascii_, lower, upper);
 }
 
 // --- UnicodeScalarView -----------------------------------------------------------------------
@@ -298,9 +308,7 @@ TextIndex UnicodeScalarView::indexBefore(TextIndex i) const {
 }
 
 TextIndex UnicodeScalarView::indexOffsetBy(TextIndex i, std::int64_t n) const {
-  for (; n > 0; --n) i = indexAfter(i);
-  for (; n < 0; ++n) i = indexBefore(i);
-  return i;
+  return offsetBy(*this, i, n);
 }
 
 UnicodeScalar UnicodeScalarView::operator[](TextIndex i) const {
@@ -308,9 +316,7 @@ UnicodeScalar UnicodeScalarView::operator[](TextIndex i) const {
 }
 
 Text UnicodeScalarView::slice(TextIndex lower, TextIndex upper) const {
-  checkRange(lower, upper, utf8_.size());
-  const std::string_view bytes = utf8_.substr(lower.offset, upper.offset - lower.offset);
-  return Text(Text::Trusted{}, bytes, ascii_ || isAllASCII(bytes));
+  return Text::between(utf8_, ascii_, lower, upper);
 }
 
 // --- UTF16View -------------------------------------------------------------------------------

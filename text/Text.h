@@ -282,6 +282,8 @@ class Text {
   friend class Character;
   struct Trusted {};
   Text(Trusted, std::string_view utf8, bool ascii) : bytes_(utf8), ascii_(ascii) {}
+  // The bytes between two positions of a view, as a text of their own.
+  static Text between(std::string_view utf8, bool ascii, TextIndex lower, TextIndex upper);
   // Whether the text is its own canonical decomposition; found out once, when first needed.
   bool isDecomposed() const;
 

@@ -147,9 +147,7 @@ struct Formatter<Array<T>> {
     internal::writeElements(out, array);
   }
   static void writeTypeName(std::string& out, bool qualified) {
-    out += "Array<";
-    valuetext::writeTypeName<T>(out, qualified);
-    out += '>';
+    internal::writeGenericTypeName<T>(out, "Array", qualified);
   }
 };
 

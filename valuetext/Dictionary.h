@@ -182,11 +182,7 @@ struct Formatter<Dictionary<K, V>> {
     out += ']';
   }
   static void writeTypeName(std::string& out, bool qualified) {
-    out += "Dictionary<";
-    valuetext::writeTypeName<K>(out, qualified);
-    out += ", ";
-    valuetext::writeTypeName<V>(out, qualified);
-    out += '>';
+    internal::writeGenericTypeName<K, V>(out, "Dictionary", qualified);
   }
 };
 
@@ -197,9 +193,7 @@ struct Formatter<Set<T>> {
     internal::writeElements(out, set);
   }
   static void writeTypeName(std::string& out, bool qualified) {
-    out += "Set<";
-    valuetext::writeTypeName<T>(out, qualified);
-    out += '>';
+    internal::writeGenericTypeName<T>(out, "Set", qualified);
   }
 };
 

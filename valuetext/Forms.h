@@ -140,6 +140,22 @@ inline constexpr bool kNoForm = false;
 // "Outer::Inner" as a program prints it: "Outer.Inner".
 void appendDeclaredName(std::string& out, std::string_view declared);
 
+// "<A, B>": the names of a generic type's arguments.
+template <class... Arguments>
+void writeTypeArguments(std::string& out, bool qualified) {
+  out += '<';
+  bool first = true;
+  ((out += first ? "" : ", ", first = false, writeTypeName<Arguments>(out, qualified)), ...);
+  out += '>';
+}
+
+// A generic type's name and its arguments: "Array<Int>".
+template <class... Arguments>
+void writeGenericTypeName(std::string& out, std::string_view name, bool qualified) {
+  out += name;
+  writeTypeArguments<Arguments...>(out, qualified);
+}
+
 template <class T>
 struct TemplateArguments {
   static void write(std::string&, bool) {}
@@ -147,10 +163,7 @@ struct TemplateArguments {
 template <template <class...> class Template, class... Arguments>
 struct TemplateArguments<Template<Arguments...>> {
   static void write(std::string& out, bool qualified) {
-    out += '<';
-    bool first = true;
-    ((out += first ? "" : ", ", first = false, writeTypeName<Arguments>(out, qualified)), ...);
-    out += '>';
+    writeTypeArguments<Arguments...>(out, qualified);
   }
 };
 

@@ -126,9 +126,7 @@ struct Formatter<std::optional<T>> {
     internal::writeOptional(out, value);
   }
   static void writeTypeName(std::string& out, bool qualified) {
-    out += "Optional<";
-    valuetext::writeTypeName<T>(out, qualified);
-    out += '>';
+    internal::writeGenericTypeName<T>(out, "Optional", qualified);
   }
 };
 

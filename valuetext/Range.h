@@ -6,6 +6,7 @@
 
 #include <ranges>
 #include <string>
+#include <string_view>
 
 #include "text/Fatal.h"
 #include "valuetext/Forms.h"
@@ -66,31 +67,39 @@ bool matches(const ClosedRange<Bound>& pattern, const Bound& value) {
   return pattern.contains(value);
 }
 
+namespace internal {
+
+template <class R>
+struct RangeForm;
 template <class Bound>
-struct Formatter<Range<Bound>> {
-  static void write(std::string& out, const Range<Bound>& range, Form) {
-    writeValue(out, range.lowerBound(), Form::debug);
-    out += "..<";
-    writeValue(out, range.upperBound(), Form::debug);
-  }
-  static void writeTypeName(std::string& out, bool qualified) {
-    out += "Range<";
-    valuetext::writeTypeName<Bound>(out, qualified);
-    out += '>';
-  }
+struct RangeForm<Range<Bound>> {
+  using Bounds = Bound;
+  static constexpr std::string_view kName = "Range", kBetween = "..<";
+};
+template <class Bound>
+struct RangeForm<ClosedRange<Bound>> {
+  using Bounds = Bound;
+  static constexpr std::string_view kName = "ClosedRange", kBetween = "...";
 };
 
-template <class Bound>
-struct Formatter<ClosedRange<Bound>> {
-  static void write(std::string& out, const ClosedRange<Bound>& range, Form) {
+template <class R>
+concept IsRange = requires {
+  RangeForm<R>::kName;
+};
+
+}  // namespace internal
+
+// "0.0..<3.14159", "1...5": the bounds in their debug forms.
+template <internal::IsRange R>
+struct Formatter<R> {
+  static void write(std::string& out, const R& range, Form) {
     writeValue(out, range.lowerBound(), Form::debug);
-    out += "...";
+    out += internal::RangeForm<R>::kBetween;
     writeValue(out, range.upperBound(), Form::debug);
   }
   static void writeTypeName(std::string& out, bool qualified) {
-    out += "ClosedRange<";
-    valuetext::writeTypeName<Bound>(out, qualified);
-    out += '>';
+    internal::writeGenericTypeName<typename internal::RangeForm<R>::Bounds>(
+        out, internal::RangeForm<R>::kName, qualified);
   }
 };
 
