@@ -31,32 +31,6 @@ void writeReal(std::string& out, float value, Form form);
 void writeQuoted(std::string& out, std::string_view utf8);
 void writeText(std::string& out, std::string_view utf8, Form form);
 
-template <class T>
-constexpr std::string_view integerTypeName() {
-  if constexpr (std::is_same_v<T, Int>)
-    return "Int";
-  else if constexpr (std::is_same_v<T, Int64>)
-    return "Int64";
-  else if constexpr (std::is_same_v<T, Int32>)
-    return "Int32";
-  else if constexpr (std::is_same_v<T, Int16>)
-    return "Int16";
-  else if constexpr (std::is_same_v<T, Int8>)
-    return "Int8";
-  else if constexpr (std::is_same_v<T, UInt>)
-    return "UInt";
-  else if constexpr (std::is_same_v<T, UInt64>)
-    return "UInt64";
-  else if constexpr (std::is_same_v<T, UInt32> || std::is_same_v<T, char32_t>)
-    return "UInt32";
-  else if constexpr (std::is_same_v<T, UInt16> || std::is_same_v<T, char16_t>)
-    return "UInt16";
-  else if constexpr (std::is_same_v<T, UInt8> || std::is_same_v<T, char8_t>)
-    return "UInt8";
-  else
-    static_assert(kNoForm<T>, "an integer type without a name");
-}
-
 }  // namespace internal
 
 template <Integer T>
