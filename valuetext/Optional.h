@@ -10,7 +10,8 @@
 //                                              when needed (a callable is called at most once)
 //
 // ImplicitlyUnwrapped<T> holds an optional that is forced wherever a plain T is required (an
-// argument, arithmetic, interpolation); printed as an item it stays an optional.
+// argument or in-out argument of type T, arithmetic, interpolation); it may be set to nil, and
+// passed on as an ImplicitlyUnwrapped<T> or printed as an item it stays an optional.
 
 #include <concepts>
 #include <optional>
@@ -98,6 +99,20 @@ class ImplicitlyUnwrapped {
  private:
   std::optional<T> value_;
 };
+
+// Forcing an implicitly unwrapped value explicitly, as an optional is forced.
+template <class T>
+T& forced(ImplicitlyUnwrapped<T>& value) {
+  return *value;
+}
+template <class T>
+const T& forced(const ImplicitlyUnwrapped<T>& value) {
+  return *value;
+}
+template <class T>
+T forced(ImplicitlyUnwrapped<T>&& value) {
+  return std::move(*value);
+}
 
 namespace internal {
 
