@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <ranges>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -115,8 +116,10 @@ class Dictionary {
     entries_.emplace_back(key, std::move(value));
   }
   void releaseFrontToBack() {
-    for (Entry& entry : entries_) {
-      Entry released = std::move(entry);  // dies here, in the table's order
+    if constexpr (!std::is_trivially_destructible_v<Entry>) {
+      for (Entry& entry : entries_) {
+        Entry released = std::move(entry);  // dies here, in the table's order
+      }
     }
   }
 

@@ -369,6 +369,13 @@ TEST(IterationOrderTest, TablesAndSetsWalkInInsertionOrder) {
   EXPECT_EQ(plain(names), "[\"Smith\", \"John\"]");
 }
 
+TEST(IterationOrderTest, TablesOfPlainValuesToo) {
+  Dictionary<Int, Int> squares = {{3, 9}, {1, 1}};
+  squares.assign(2, 4);
+  EXPECT_EQ(plain(squares), "[3: 9, 1: 1, 2: 4]");
+  EXPECT_EQ(plain(Set<Int>{5, 1, 5}), "[5, 1]");
+}
+
 TEST(LifetimeTest, CollectionsReleaseTheirElementsFrontToBack) {
   std::vector<int> released;
   const auto tracked = [&](int id) {
