@@ -14,7 +14,18 @@
 // A case that holds its own enumeration (an indirect case) keeps it in an Indirect<...>, which
 // shares the held value instead of copying it.
 //
-// Enumerations without payloads are plain C++ enums inside a struct, with VALUE_TEXT_CASES.
+// Enumerations without payloads are plain C++ enums inside a struct, with VALUE_TEXT_CASES. Such
+// an enumeration may back its cases with raw values, one per case in the cases' order:
+//
+//   struct Suit {
+//     enum Case { spade, club, diamond, heart } value;
+//     VALUE_TEXT_CASES(Suit, spade, club, diamond, heart)
+//     VALUE_TEXT_RAW_VALUES(Suit, Text, "spade"_t, "club"_t, "diamond"_t, "heart"_t)
+//   };
+//   Suit(Suit::club).rawValue()          "club"
+//   Suit::fromRawValue("club"_t)         Optional(club); any text that is no raw value gives nil
+//
+// Raw values are compared with their type's ==, so texts by canonical equivalence.
 
 #include <array>
 #include <cstddef>
@@ -27,6 +38,7 @@
 #include <variant>
 
 #include "valuetext/Forms.h"
+#include "valuetext/Optional.h"
 #include "valuetext/Tuple.h"
 
 namespace valuetext {
@@ -120,4 +132,33 @@ struct Formatter<Indirect<T>> {
   }
 };
 
+namespace internal {
+
+// The first case whose raw value equals the given one.
+template <class Type, class Raw>
+Optional<Type> caseWithRawValue(const Raw& raw) {
+  for (const auto caseValue : Type::valueTextCases()) {
+    const Type candidate(caseValue);
+    if (candidate.rawValue() == raw) return candidate;
+  }
+  return nil;
+}
+
+}  // namespace internal
+
 }  // namespace valuetext
+
+// Raw values for a VALUE_TEXT_CASES enumeration: rawValue(), and fromRawValue(raw), the case with
+// that raw value or nil.
+#define VALUE_TEXT_RAW_VALUES(Type, RawType, ...)                                             \
+  const RawType& rawValue() const {                                                           \
+    static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Type>,                 \
+                  "the first argument of a VALUE_TEXT_ line must name its own type");         \
+    static const RawType valueTextRawValues[] = {__VA_ARGS__};                                \
+    static_assert(std::size(valueTextRawValues) == valueTextCases().size(),                   \
+                  "VALUE_TEXT_RAW_VALUES gives one raw value per case, in the cases' order"); \
+    return valueTextRawValues[valueTextPosition()];                                           \
+  }                                                                                           \
+  static ::valuetext::Optional<Type> fromRawValue(const RawType& raw) {                       \
+    return ::valuetext::internal::caseWithRawValue<Type>(raw);                                \
+  }

@@ -13,19 +13,24 @@
 //   VALUE_TEXT_RECORD(Gear, sound, noise)    a record: its name and stored fields in order
 //   VALUE_TEXT_CLASS(Person)                 a class: instances print their dynamic class
 //   VALUE_TEXT_CASES(Direction, up, right)   an enumeration held in a member `value` of a
-//                                            nested plain enum: case names by value
+//                                            nested plain enum: case names by value; it also
+//                                            makes the type from a case (Direction d =
+//                                            Direction::up), compares by case, and hashes as
+//                                            the case's position (hashValue(): 0, 1, ...)
 //   VALUE_TEXT_NAME(Ticket)                  just the name (an Enumeration<...> base, or a type
 //                                            printed only through its own description)
 // The first argument is the type's own name (checked by the compiler), written as it is spelled
 // inside its scope; a nested type spells its outer types too (Outer::Inner prints Outer.Inner).
 // A class template lists no arguments: Vector<Int> prints as Vector<Int> by itself.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "text/Text.h"
+#include "valuetext/Integers.h"
 #include "valuetext/ModuleName.h"
 
 namespace valuetext {
@@ -229,15 +234,18 @@ void writeTypeName(std::string& out, bool qualified) {
   }
 }
 
-// Where a case name is looked up by the enumerator's value.
+namespace internal {
+
+// The position of a case in its declaration, or -1 for a value that is no case.
 template <class Case, std::size_t N>
-constexpr std::string_view caseNameOf(Case value, const Case (&cases)[N],
-                                      const std::string_view (&names)[N]) {
+constexpr Int positionOf(Case value, const std::array<Case, N>& cases) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (cases[i] == value) return names[i];
+    if (cases[i] == value) return static_cast<Int>(i);
   }
-  return {};
+  return -1;
 }
+
+}  // namespace internal
 
 }  // namespace valuetext
 
@@ -281,13 +289,18 @@ constexpr std::string_view caseNameOf(Case value, const Case (&cases)[N],
     ::valuetext::writeTypeName<Type>(out, true);                 \
   }
 
-#define VALUE_TEXT_CASES(Type, ...)                                         \
-  VALUE_TEXT_NAME(Type)                                                     \
-  void valueTextCase(::valuetext::CaseWriter& valueTextWriter) const {      \
-    static constexpr decltype(value) valueTextCases[] = {__VA_ARGS__};      \
-    static constexpr std::string_view valueTextCaseNames[] = {              \
-        VALUE_TEXT_FOR_EACH_(VALUE_TEXT_STRING_, __VA_ARGS__)};             \
-    const std::string_view caseName =                                       \
-        ::valuetext::caseNameOf(value, valueTextCases, valueTextCaseNames); \
-    valueTextWriter.name(caseName.empty() ? valueTextName() : caseName);    \
+#define VALUE_TEXT_CASES(Type, ...)                                                      \
+  VALUE_TEXT_NAME(Type)                                                                  \
+  constexpr Type(decltype(value) caseValue) : value(caseValue) {}                        \
+  bool operator==(const Type&) const = default;                                          \
+  ::valuetext::Int hashValue() const { return valueTextPosition(); }                     \
+  static constexpr auto valueTextCases() { return std::array{__VA_ARGS__}; }             \
+  constexpr ::valuetext::Int valueTextPosition() const {                                 \
+    return ::valuetext::internal::positionOf(value, valueTextCases());                   \
+  }                                                                                      \
+  void valueTextCase(::valuetext::CaseWriter& valueTextWriter) const {                   \
+    static constexpr std::string_view valueTextCaseNames[] = {                           \
+        VALUE_TEXT_FOR_EACH_(VALUE_TEXT_STRING_, __VA_ARGS__)};                          \
+    const ::valuetext::Int position = valueTextPosition();                               \
+    valueTextWriter.name(position < 0 ? valueTextName() : valueTextCaseNames[position]); \
   }
