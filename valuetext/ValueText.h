@@ -54,10 +54,12 @@
 //
 // How a program type takes part: Forms.h (the VALUE_TEXT_ lines, beside the type).
 // The pieces: Scalars.h, Tuple.h, Optional.h, Array.h, Dictionary.h (with Set), Enumeration.h,
-// Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h.
+// Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
+// deferred arguments: Deferred.h.
 
 #include "text/Text.h"
 #include "valuetext/Array.h"
+#include "valuetext/Deferred.h"
 #include "valuetext/Dictionary.h"
 #include "valuetext/Enumeration.h"
 #include "valuetext/Forms.h"

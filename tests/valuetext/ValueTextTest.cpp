@@ -413,6 +413,15 @@ TEST(OptionalTest, FallbacksAreEvaluatedOnlyWhenNeeded) {
   EXPECT_EQ(orElse(a, c), Optional<Int>(3));
 }
 
+// A deferred argument is an expression yet to be evaluated; a value already computed is none.
+TEST(DeferredTest, IsACallableWithoutParametersThatYieldsTheValue) {
+  static_assert(Deferred<decltype([] { return Int{1}; }), Int>);
+  static_assert(Deferred<decltype([] { return 1; }), double>);
+  static_assert(!Deferred<Int, Int>);
+  static_assert(!Deferred<decltype([](Int n) { return n; }), Int>);
+  static_assert(!Deferred<decltype([] { return "x"_t; }), Int>);
+}
+
 TEST(OptionalDeathTest, ForcingAnAbsentValueTraps) {
   EXPECT_DEATH(forced(Optional<Int>()),
                "Fatal error: unexpectedly found nil while unwrapping an Optional value");
