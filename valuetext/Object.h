@@ -34,6 +34,8 @@
 // when the initialization fails it returns nil, which drops the object at once (its destructor
 // runs, as an initializer that failed after it began does).
 //
+// Inside a method, refTo(*this) is a strong reference to the object itself (Swift's `self`).
+//
 // Casts: cast<T>(ref) is the object as a T when it is one (a T or a subclass of T), else absent;
 // forcedCast<T>(ref) traps instead; isInstance<T>(ref) tests. A reference converts to a
 // reference of any base class.
@@ -54,7 +56,7 @@
 namespace valuetext {
 
 // The root of every class whose instances are shared by reference.
-class Object {
+class Object : public std::enable_shared_from_this<Object> {
  public:
   Object() = default;
   Object(const Object&) = delete;
@@ -83,7 +85,6 @@ concept DeclaresItsOwnClassText = requires {
 template <class T>
 class Ref {
  public:
-  static_assert(std::derived_from<T, Object>, "objects shared by reference derive from Object");
 
   // From a reference to a subclass.
   template <class U>
@@ -115,6 +116,8 @@ class Ref {
   friend class Unowned;
   template <class U, class... Arguments>
   friend Ref<U> make(Arguments&&... arguments);
+  template <class U>
+  friend Ref<U> refTo(U& object);
   template <class To, class From>
   friend Optional<Ref<To>> cast(const Ref<From>& object);
 
@@ -126,10 +129,20 @@ class Ref {
 // Makes an object; the result is its first strong reference.
 template <class T, class... Arguments>
 Ref<T> make(Arguments&&... arguments) {
+  static_assert(std::derived_from<T, Object>, "objects shared by reference derive from Object");
   static_assert(internal::DeclaresItsOwnClassText<T>,
                 "every class of objects declares VALUE_TEXT_CLASS(itself), so that it prints as "
                 "its own class");
   return Ref<T>(std::make_shared<T>(std::forward<Arguments>(arguments)...));
+}
+
+// A strong reference to an object that is already shared, as a method holds its own object
+// (`self`); traps inside the object's destructor, where no share is left to take.
+template <class T>
+Ref<T> refTo(T& object) {
+  std::shared_ptr<Object> shared = object.weak_from_this().lock();
+  if (!shared) fatalError("a reference to an object that is not shared (or is dying)");
+  return Ref<T>(std::shared_ptr<T>(std::move(shared), &object));
 }
 
 // A weak reference: owns nothing, and reads as absent from the moment the object's last strong

@@ -119,6 +119,36 @@ TEST_F(ObjectLifetimeTest, UnownedReferenceReadsItsObjectWhileItLives) {
   EXPECT_EQ(events, (std::vector<std::string>{"一美: deinit"}));  // the unowned one kept nothing
 }
 
+// A club that its members refer to weakly, through a reference the club takes to itself.
+class Member;
+class Club : public Tracked {
+ public:
+  VALUE_TEXT_CLASS(Club)
+  using Tracked::Tracked;
+  void add(const Ref<Member>& member);
+  Array<Ref<Member>> members;
+};
+class Member : public Tracked {
+ public:
+  VALUE_TEXT_CLASS(Member)
+  using Tracked::Tracked;
+  Weak<Club> club;
+};
+void Club::add(const Ref<Member>& member) {
+  members.append(member);
+  member->club = refTo(*this);
+}
+
+TEST_F(ObjectLifetimeTest, MethodTakesAReferenceToItsOwnObjectWithoutKeepingItAlive) {
+  Ref<Club> club = make<Club>("昼寝同好会");
+  const Ref<Member> member = make<Member>("悠二");
+  club->add(member);
+  EXPECT_EQ(forced(member->club.get())->name, "昼寝同好会");
+  club.reset();
+  EXPECT_EQ(events, (std::vector<std::string>{"昼寝同好会: deinit"}));
+  EXPECT_EQ(member->club.get(), nil);
+}
+
 using ObjectLifetimeDeathTest = LifetimeTestBase;
 
 TEST_F(ObjectLifetimeDeathTest, ReadingAnUnownedReferenceAfterItsObjectDiedTraps) {
