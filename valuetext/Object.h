@@ -30,9 +30,11 @@
 // itself (make checks it), so that printing a reference prints the object as its dynamic class
 // does: its own description() when it has one, else its qualified class name.
 //
-// A failable initializer is a function that yields Optional<Ref<T>>: it makes the object, and
-// when the initialization fails it returns nil, which drops the object at once (its destructor
-// runs, as an initializer that failed after it began does).
+// Initializers that a subclass overrides, or that may fail, are a member function
+// `initialize(...)` run on a default-made object by makeInitialized<T>(arguments...); an override
+// calls its base's as `Base::initialize(...)`. A failable one returns bool, and when it says
+// false the object is dropped at once (its destructor runs, as for an initializer that failed
+// after it began) and the result is absent; one that returns nothing always gives the object.
 //
 // Inside a method, refTo(*this) is a strong reference to the object itself (Swift's `self`).
 //
@@ -85,7 +87,6 @@ concept DeclaresItsOwnClassText = requires {
 template <class T>
 class Ref {
  public:
-
   // From a reference to a subclass.
   template <class U>
   requires(std::derived_from<U, T> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
@@ -134,6 +135,22 @@ Ref<T> make(Arguments&&... arguments) {
                 "every class of objects declares VALUE_TEXT_CLASS(itself), so that it prints as "
                 "its own class");
   return Ref<T>(std::make_shared<T>(std::forward<Arguments>(arguments)...));
+}
+
+// Makes a T and runs its initialize(arguments...): Optional<Ref<T>> when that returns bool
+// (absent when it returned false), Ref<T> when it returns nothing.
+template <class T, class... Arguments>
+auto makeInitialized(Arguments&&... arguments) {
+  Ref<T> object = make<T>();
+  using Result = decltype(object->initialize(std::forward<Arguments>(arguments)...));
+  if constexpr (std::is_void_v<Result>) {
+    object->initialize(std::forward<Arguments>(arguments)...);
+    return object;
+  } else {
+    static_assert(std::is_same_v<Result, bool>, "a failable initialize() says whether it worked");
+    if (!object->initialize(std::forward<Arguments>(arguments)...)) return Optional<Ref<T>>();
+    return Optional<Ref<T>>(std::move(object));
+  }
 }
 
 // A strong reference to an object that is already shared, as a method holds its own object

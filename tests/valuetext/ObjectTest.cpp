@@ -1,5 +1,5 @@
 // Reference-counted objects: when they die, what weak and unowned references read then, casts,
-// and how references print. The test binary's module name is "Tests".
+// initializers, how references print, and lazy fields. The test binary's module name is "Tests".
 
 #include "valuetext/Object.h"
 
@@ -149,6 +149,35 @@ TEST_F(ObjectLifetimeTest, MethodTakesAReferenceToItsOwnObjectWithoutKeepingItAl
   EXPECT_EQ(member->club.get(), nil);
 }
 
+// A failable initializer, and a subclass that overrides it with one that cannot fail.
+class Reader : public Tracked {
+ public:
+  VALUE_TEXT_CLASS(Reader)
+  Reader() : Tracked("reader") {}
+  bool initialize(const std::string& path) {
+    if (path.empty()) return false;
+    name = path;
+    return true;
+  }
+};
+class DefaultReader : public Reader {
+ public:
+  VALUE_TEXT_CLASS(DefaultReader)
+  void initialize(const std::string& path) { Reader::initialize(path.empty() ? "default" : path); }
+};
+
+TEST_F(ObjectLifetimeTest, FailedInitializerDropsItsObjectAtOnce) {
+  const Optional<Ref<Reader>> failed = makeInitialized<Reader>("");
+  EXPECT_EQ(failed, nil);
+  EXPECT_EQ(events, (std::vector<std::string>{"reader: deinit"}));
+  const Optional<Ref<Reader>> opened = makeInitialized<Reader>("words");
+  ASSERT_NE(opened, nil);
+  EXPECT_EQ((*opened)->name, "words");
+  const Ref<DefaultReader> fallback = makeInitialized<DefaultReader>("");
+  EXPECT_EQ(fallback->name, "default");
+  EXPECT_EQ(events.size(), 1u);
+}
+
 using ObjectLifetimeDeathTest = LifetimeTestBase;
 
 TEST_F(ObjectLifetimeDeathTest, ReadingAnUnownedReferenceAfterItsObjectDiedTraps) {
@@ -227,6 +256,30 @@ TEST(ObjectTextTest, ReferencePrintsItsObjectAsItsDynamicClassDoes) {
   EXPECT_EQ(interpolated("[", time12, "]").utf8(), "[1:20 PM]");
   EXPECT_EQ(plainText(typeValue<Array<Ref<Time>>>).utf8(), "Array<Time>");
   EXPECT_EQ(debugText(typeValue<Array<Ref<Time>>>).utf8(), "Array<Tests.Time>");
+}
+
+// --- Lazy fields --------------------------------------------------------------------------
+
+class Measured : public Object {
+ public:
+  VALUE_TEXT_CLASS(Measured)
+  Int computations = 0;
+  Lazy<Int> size{[this] { return checkedAdd(computations++, 40); }};
+};
+
+TEST(LazyFieldTest, ComputesAtTheFirstReadOnlyUnlessWrittenFirst) {
+  const Ref<Measured> measured = make<Measured>();
+  EXPECT_EQ(measured->computations, 0);
+  EXPECT_EQ(measured->size.get(), 40);
+  EXPECT_EQ(measured->size.get(), 40);
+  EXPECT_EQ(measured->computations, 1);
+  measured->size.set(7);
+  EXPECT_EQ(measured->size.get(), 7);
+
+  const Ref<Measured> written = make<Measured>();
+  written->size.set(0);
+  EXPECT_EQ(written->size.get(), 0);
+  EXPECT_EQ(written->computations, 0);
 }
 
 }  // namespace
