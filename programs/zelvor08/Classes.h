@@ -54,7 +54,8 @@ class Time : public Object {
   Time(Int initialHour, Int initialMin) : hour(initialHour), min(initialMin) {}
 
   Text toString() const { return clockText(hour, min, "%02d"); }
-  void inc() { advanceClock(hour, min, 1); }
+  void inc() { advance(1); }
+  void advance(Int minutes) { advanceClock(hour, min, minutes); }
 
   Int hour;
   Int min;

@@ -28,59 +28,19 @@ void temp(const Dictionary<Text, Ref<Person>>& table) {
 
 }  // namespace people
 
-// Blocks D and E: a student who would own its club, and a club that owns its members.
-namespace strongClub {
+// Blocks D to G: a club that owns its members and says when it dies. The course declares it
+// twice, alike but for its kind of student: one that would own its club, one that refers to it
+// weakly.
+namespace clubs {
 
-class Club;
-
-class Student : public Object {
- public:
-  VALUE_TEXT_CLASS(Student)
-  explicit Student(Text initialName) : name(std::move(initialName)) {}
-  ~Student() override { printItems(interpolated(name, ": deinit")); }
-  Text description() const;
-
-  const Text name;
-  Optional<Ref<Club>> club;
-};
-
+template <class Student>
 class Club : public Object {
  public:
   VALUE_TEXT_CLASS(Club)
   explicit Club(Text initialName) : name(std::move(initialName)) {}
   ~Club() override { printItems(interpolated("Club ", name, ": deinit")); }
 
-  const Text name;
-  Array<Ref<Student>> members;
-};
-
-Text Student::description() const { return club ? interpolated(name, ", ", (*club)->name) : name; }
-
-}  // namespace strongClub
-
-// Blocks F and G: students who refer to their club weakly.
-namespace weakClub {
-
-class Club;
-
-class Student : public Object {
- public:
-  VALUE_TEXT_CLASS(Student)
-  explicit Student(Text initialName) : name(std::move(initialName)) {}
-  ~Student() override { printItems(interpolated(name, ": deinit")); }
-  Text description() const;
-
-  const Text name;
-  Weak<Club> club;
-};
-
-class Club : public Object {
- public:
-  VALUE_TEXT_CLASS(Club)
-  explicit Club(Text initialName) : name(std::move(initialName)) {}
-  ~Club() override { printItems(interpolated("Club ", name, ": deinit")); }
-
-  // The club owns the student; the student only points back.
+  // The club owns the student, who points back to it.
   void add(const Ref<Student>& student) {
     members.append(student);
     student->club = refTo(*this);
@@ -90,10 +50,47 @@ class Club : public Object {
   Array<Ref<Student>> members;
 };
 
-Text Student::description() const {
-  const Optional<Ref<Club>> current = club.get();
-  return current ? interpolated(name, ", ", (*current)->name) : name;
-}
+}  // namespace clubs
+
+// Blocks D and E: a student who would own its club.
+namespace strongClub {
+
+class Student;
+using Club = clubs::Club<Student>;
+
+class Student : public Object {
+ public:
+  VALUE_TEXT_CLASS(Student)
+  explicit Student(Text initialName) : name(std::move(initialName)) {}
+  ~Student() override { printItems(interpolated(name, ": deinit")); }
+  Text description() const { return club ? interpolated(name, ", ", (*club)->name) : name; }
+
+  const Text name;
+  Optional<Ref<Club>> club;
+};
+
+}  // namespace strongClub
+
+// Blocks F and G: students who refer to their club weakly.
+namespace weakClub {
+
+class Student;
+using Club = clubs::Club<Student>;
+
+class Student : public Object {
+ public:
+  VALUE_TEXT_CLASS(Student)
+  explicit Student(Text initialName) : name(std::move(initialName)) {}
+  ~Student() override { printItems(interpolated(name, ": deinit")); }
+  // The club's name only while the club lives.
+  Text description() const {
+    const Optional<Ref<Club>> current = club.get();
+    return current ? interpolated(name, ", ", (*current)->name) : name;
+  }
+
+  const Text name;
+  Weak<Club> club;
+};
 
 }  // namespace weakClub
 
