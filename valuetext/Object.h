@@ -36,14 +36,15 @@
 // false the object is dropped at once (its destructor runs, as for an initializer that failed
 // after it began) and the result is absent; one that returns nothing always gives the object.
 //
-// Inside a method, refTo(*this) is a strong reference to the object itself (Swift's `self`).
+// Inside a method, refTo(*this) is a strong reference to the object itself.
 //
 // Casts: cast<T>(ref) is the object as a T when it is one (a T or a subclass of T), else absent;
 // forcedCast<T>(ref) traps instead; isInstance<T>(ref) tests. A reference converts to a
 // reference of any base class.
 //
 // Traps (fatalError): reading an unowned reference whose object has died, a forced cast that
-// fails, and reading a strong reference that holds no object (after reset() or a move).
+// fails, reading a strong reference that holds no object (after reset() or a move), and refTo
+// inside the object's destructor.
 
 #include <concepts>
 #include <memory>
@@ -153,8 +154,8 @@ auto makeInitialized(Arguments&&... arguments) {
   }
 }
 
-// A strong reference to an object that is already shared, as a method holds its own object
-// (`self`); traps inside the object's destructor, where no share is left to take.
+// A strong reference to an object that is already shared, for a method that hands its own object
+// on; traps inside the object's destructor, where no share is left to take.
 template <class T>
 Ref<T> refTo(T& object) {
   std::shared_ptr<Object> shared = object.weak_from_this().lock();

@@ -167,7 +167,7 @@ class Club : public Object {
   Array<Ref<Student>> members;
 };
 
-// The teacher reached through the student's club (s.club?.teacher): absent when either is.
+// The teacher reached through the student's club: absent when either is.
 Optional<Ref<Teacher>> teacherOf(const Student& student) {
   const Optional<Ref<Club>> club = student.club.get();
   return club ? (*club)->teacher.get() : nil;
