@@ -11,7 +11,9 @@
 // A program type declares its shape in one line inside its own braces, so it works for types
 // declared inside a block as well (local classes hold no templates and no static data):
 //   VALUE_TEXT_RECORD(Gear, sound, noise)    a record: its name and stored fields in order
-//   VALUE_TEXT_CLASS(Person)                 a class: instances print their dynamic class
+//   VALUE_TEXT_CLASS(Person)                 a class: an instance prints as its dynamic class
+//                                            does (its own texts, else its qualified name), so
+//                                            every class of a hierarchy declares it
 //   VALUE_TEXT_CASES(Direction, up, right)   an enumeration held in a member `value` of a
 //                                            nested plain enum: case names by value; it also
 //                                            makes the type from a case (Direction d =
@@ -136,7 +138,7 @@ concept IsEnumeration = requires(const T& value, CaseWriter& writer) {
 };
 template <class T>
 concept IsClass = requires(const T& value, std::string& out) {
-  value.valueTextWriteClassName(out);
+  value.valueTextWriteObject(out, Form::plain);
 };
 
 template <class>
@@ -190,7 +192,7 @@ void writeGeneric(std::string& out, const T& value, Form form) {
     CaseWriter writer(out);
     value.valueTextCase(writer);
   } else if constexpr (IsClass<T>) {
-    value.valueTextWriteClassName(out);
+    writeTypeName<T>(out, true);
   } else {
     static_assert(kNoForm<T>,
                   "this type has no text form: give it description(), or declare its shape "
@@ -198,21 +200,32 @@ void writeGeneric(std::string& out, const T& value, Form form) {
   }
 }
 
-}  // namespace internal
-
-// Appends the plain or debug form of a value.
+// The precedence of the forms, on the type as the caller sees it.
 template <class T>
-void writeValue(std::string& out, const T& value, Form form) {
-  if constexpr (internal::HasDebugDescription<T>) {
+void writeOwnOrGeneric(std::string& out, const T& value, Form form) {
+  if constexpr (HasDebugDescription<T>) {
     if (form == Form::debug) {
       out += Text(value.debugDescription()).utf8();
       return;
     }
   }
-  if constexpr (internal::HasDescription<T>) {
+  if constexpr (HasDescription<T>) {
     out += Text(value.description()).utf8();
   } else {
-    internal::writeGeneric(out, value, form);
+    writeGeneric(out, value, form);
+  }
+}
+
+}  // namespace internal
+
+// Appends the plain or debug form of a value. A class instance takes the form of its dynamic
+// class, also when it is held as its base class.
+template <class T>
+void writeValue(std::string& out, const T& value, Form form) {
+  if constexpr (internal::IsClass<T>) {
+    value.valueTextWriteObject(out, form);
+  } else {
+    internal::writeOwnOrGeneric(out, value, form);
   }
 }
 
@@ -282,11 +295,11 @@ constexpr Int positionOf(Case value, const std::array<Case, N>& cases) {
     VALUE_TEXT_FOR_EACH_(VALUE_TEXT_FIELD_, __VA_ARGS__)                                   \
   }
 
-#define VALUE_TEXT_CLASS(Type)                                   \
-  VALUE_TEXT_NAME(Type)                                          \
-  virtual void valueTextWriteClassName(std::string& out) const { \
-    valueTextCheckName();                                        \
-    ::valuetext::writeTypeName<Type>(out, true);                 \
+#define VALUE_TEXT_CLASS(Type)                                                        \
+  VALUE_TEXT_NAME(Type)                                                               \
+  virtual void valueTextWriteObject(std::string& out, ::valuetext::Form form) const { \
+    valueTextCheckName();                                                             \
+    ::valuetext::internal::writeOwnOrGeneric<Type>(out, *this, form);                 \
   }
 
 #define VALUE_TEXT_CASES(Type, ...)                                                      \

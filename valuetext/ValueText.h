@@ -55,7 +55,8 @@
 // How a program type takes part: Forms.h (the VALUE_TEXT_ lines, beside the type).
 // The pieces: Scalars.h, Tuple.h, Optional.h, Array.h, Dictionary.h (with Set), Enumeration.h,
 // Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
-// deferred arguments: Deferred.h.
+// deferred arguments: Deferred.h; reference-counted objects: Object.h; lazily computed fields:
+// Lazy.h.
 
 #include "text/Text.h"
 #include "valuetext/Array.h"
@@ -64,6 +65,8 @@
 #include "valuetext/Enumeration.h"
 #include "valuetext/Forms.h"
 #include "valuetext/Integers.h"
+#include "valuetext/Lazy.h"
+#include "valuetext/Object.h"
 #include "valuetext/Optional.h"
 #include "valuetext/Print.h"
 #include "valuetext/Range.h"

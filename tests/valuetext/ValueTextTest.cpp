@@ -279,6 +279,32 @@ TEST(CompositeFormTest, ClassInstancesPrintTheirDynamicClassUnlessTheyHaveTheirO
   EXPECT_EQ(plain(Tuple<Person>(Person{})), "(Person(debug))");
 }
 
+// The base has no text of its own; the subclass has both.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  VALUE_TEXT_CLASS(Clock)
+};
+class Clock12 : public Clock {
+ public:
+  VALUE_TEXT_CLASS(Clock12)
+  Text description() const { return " 1:20 PM"_t; }
+  Text debugDescription() const { return "Clock12(1:20 PM)"_t; }
+};
+class Clock12Seconds : public Clock12 {  // inherits the texts
+ public:
+  VALUE_TEXT_CLASS(Clock12Seconds)
+};
+
+TEST(CompositeFormTest, ClassInstancesHeldAsTheirBaseTakeTheTextsOfTheirDynamicClass) {
+  const std::unique_ptr<Clock> clock12 = std::make_unique<Clock12>();
+  const std::unique_ptr<Clock> withSeconds = std::make_unique<Clock12Seconds>();
+  EXPECT_EQ(plain(*clock12), " 1:20 PM");
+  EXPECT_EQ(debug(*clock12), "Clock12(1:20 PM)");
+  EXPECT_EQ(plain(*withSeconds), " 1:20 PM");
+  EXPECT_EQ(plain(Clock{}), "Tests.Clock");
+}
+
 TEST(CompositeFormTest, OptionalsWrapTheirValueOrPrintNil) {
   EXPECT_EQ(plain(Optional<Int>(2062)), "Optional(2062)");
   EXPECT_EQ(debug(Optional<Int>(2062)), "Optional(2062)");
