@@ -11,12 +11,11 @@
 #include "programs/zelvor08/Classes.h"
 #include "programs/zelvor08/WordReader.h"
 #include "support/CapturedOutput.h"
+#include "support/TextForms.h"
 
 namespace {
 
 using namespace zelvor08;
-
-std::string plain(const auto& value) { return std::string(plainText(value).utf8()); }
 
 // --- Clocks ---------------------------------------------------------------------------------
 

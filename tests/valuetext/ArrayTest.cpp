@@ -6,14 +6,11 @@
 
 #include <vector>
 
+#include "support/TextForms.h"
+
 namespace {
 
 using namespace valuetext;
-
-template <class T>
-std::string plain(const T& value) {
-  return std::string(plainText(value).utf8());
-}
 
 TEST(ArrayTest, ReplacesASubrangeByMoreFewerOrNoElements) {
   struct Case {

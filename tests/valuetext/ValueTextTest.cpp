@@ -11,19 +11,11 @@
 #include <vector>
 
 #include "support/CapturedOutput.h"
+#include "support/TextForms.h"
 
 namespace {
 
 using namespace valuetext;
-
-template <class T>
-std::string plain(const T& value) {
-  return std::string(plainText(value).utf8());
-}
-template <class T>
-std::string debug(const T& value) {
-  return std::string(debugText(value).utf8());
-}
 
 // --- Printing ------------------------------------------------------------------------------
 
