@@ -226,12 +226,19 @@ class DateInfo : public DayOfMonth {
   Int dow;  // 0 for Sunday
 };
 
+// The label of the year when it comes last: CalendarDate(7, 30, Year{2010}).
+struct Year {
+  Int value;
+};
+
 // A date that keeps its weekday's name up to date whenever its day is written.
 class CalendarDate : public DateInfo {
  public:
   VALUE_TEXT_CLASS(CalendarDate)
   CalendarDate(Int initialYear, Int initialMonth, Int initialDay)
       : DateInfo(initialYear, initialMonth, initialDay), dweek(namesOfDays()[dow]) {}
+  CalendarDate(Int initialMonth, Int initialDay, Year initialYear)
+      : CalendarDate(initialYear.value, initialMonth, initialDay) {}
 
   // Class-level, made at its first use.
   static const Array<Text>& namesOfDays() {
@@ -326,6 +333,8 @@ class SpeakerNamePlate : public NamePlate<1> {
     if (newTitle.isEmpty()) return false;
     return NamePlate::initialize(newName, newTitle);
   }
+  // A speaker named alone is titled as one.
+  bool initialize(const Text& newName) { return initialize(newName, "講演者"_t); }
 };
 
 class GuestNamePlate : public NamePlate<2> {

@@ -95,13 +95,14 @@ TEST(Zelvor08CalendarTest, EveryWriteOfTheDayRecomputesTheWeekday) {
   date->setDay(date->day());  // the same value still runs the observer
   EXPECT_EQ(plain(date), "2000/02/05 (Sat)");
   EXPECT_EQ(plain(make<DayOfMonth>(7, 30)), "07/30");
+  EXPECT_EQ(plain(make<CalendarDate>(7, 30, Year{2010})), "2010/07/30 (Fri)");
 }
 
 // --- Name plates ----------------------------------------------------------------------------
 
 TEST(Zelvor08NamePlateTest, PlatesRefuseAMissingNameOrSpeakerTitleAndGuestsAreNeverRefused) {
   using namespace namePlates;
-  enum Kind { plate, speaker, guest };
+  enum Kind { plate, speaker, speakerByName, guest };
   struct Case {
     Kind kind;
     Text name, title;
@@ -114,6 +115,9 @@ TEST(Zelvor08NamePlateTest, PlatesRefuseAMissingNameOrSpeakerTitleAndGuestsAreNe
         return nil;
       case speaker:
         if (auto made = makeInitialized<SpeakerNamePlate>(c.name, c.title)) return plainText(*made);
+        return nil;
+      case speakerByName:
+        if (auto made = makeInitialized<SpeakerNamePlate>(c.name)) return plainText(*made);
         return nil;
       case guest:
         return plainText(makeInitialized<GuestNamePlate>(c.name, c.title));
@@ -128,6 +132,8 @@ TEST(Zelvor08NamePlateTest, PlatesRefuseAMissingNameOrSpeakerTitleAndGuestsAreNe
       {speaker, ""_t, "講演者"_t, nil},
       {speaker, ""_t, ""_t, nil},
       {speaker, "桐生 冴子"_t, "講演者"_t, "[講演者] 桐生 冴子"_t},
+      {speakerByName, "桐生 冴子"_t, ""_t, "[講演者] 桐生 冴子"_t},
+      {speakerByName, ""_t, ""_t, nil},
       {guest, ""_t, ""_t, "招待者"_t},
       {guest, ""_t, "オブザーバ"_t, "招待者"_t},  // the title goes with the name
       {guest, "紺野 あおい"_t, ""_t, "紺野 あおい"_t},
