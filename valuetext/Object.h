@@ -38,6 +38,11 @@
 //
 // Inside a method, refTo(*this) is a strong reference to the object itself.
 //
+// Objects kept on purpose to the end of the run (an object caught in a reference cycle of its
+// own making, objects left in a buffer that is never freed): keepToEndOfRun(ref) hands a share to
+// a registry that is never destroyed, so the object never dies, prints no destructor message, and
+// stays reachable (a leak checker sees it held, not lost).
+//
 // Casts: cast<T>(ref) is the object as a T when it is one (a T or a subclass of T), else absent;
 // forcedCast<T>(ref) traps instead; isInstance<T>(ref) tests. A reference converts to a
 // reference of any base class.
@@ -51,6 +56,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "text/Fatal.h"
 #include "valuetext/Forms.h"
@@ -122,6 +128,8 @@ class Ref {
   friend Ref<U> refTo(U& object);
   template <class To, class From>
   friend Optional<Ref<To>> cast(const Ref<From>& object);
+  template <class U>
+  friend void keepToEndOfRun(const Ref<U>& object);
 
   explicit Ref(std::shared_ptr<T> object) : object_(std::move(object)) {}
 
@@ -161,6 +169,22 @@ Ref<T> refTo(T& object) {
   std::shared_ptr<Object> shared = object.weak_from_this().lock();
   if (!shared) fatalError("a reference to an object that is not shared (or is dying)");
   return Ref<T>(std::shared_ptr<T>(std::move(shared), &object));
+}
+
+namespace internal {
+
+// The shares that keepToEndOfRun hands on; the list itself is never destroyed.
+inline std::vector<std::shared_ptr<Object>>& immortalObjects() {
+  static auto* objects = new std::vector<std::shared_ptr<Object>>();
+  return *objects;
+}
+
+}  // namespace internal
+
+// Keeps the object alive to the end of the run: it is never destroyed.
+template <class T>
+void keepToEndOfRun(const Ref<T>& object) {
+  internal::immortalObjects().push_back(object.object_);
 }
 
 // A weak reference: owns nothing, and reads as absent from the moment the object's last strong

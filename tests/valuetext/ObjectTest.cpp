@@ -149,6 +149,15 @@ TEST_F(ObjectLifetimeTest, MethodTakesAReferenceToItsOwnObjectWithoutKeepingItAl
   EXPECT_EQ(member->club.get(), nil);
 }
 
+TEST_F(ObjectLifetimeTest, ObjectKeptToTheEndOfTheRunOutlivesItsLastReference) {
+  Ref<Tracked> kept = make<Tracked>("kept");
+  const Weak<Tracked> watcher = kept;
+  keepToEndOfRun(kept);
+  kept.reset();
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(forced(watcher.get())->name, "kept");
+}
+
 // A failable initializer, and a subclass that overrides it with one that cannot fail.
 class Reader : public Tracked {
  public:
