@@ -546,10 +546,11 @@ class Time12 : public Time {
 
 // --- A lazily computed file size ----------------------------------------------------------------
 
-// The size in bytes of a file, 0 when it cannot be examined; prints "[getFileSize]" on the way.
+// The size in bytes of a regular file; 0 when it cannot be examined or is no regular file (a
+// directory's or a device's size is not that of its contents). Prints "[getFileSize]" on the way.
 inline Int fileSize(const Text& path) {
   struct stat status {};
-  const bool examined = stat(path.cString(), &status) == 0;
+  const bool examined = stat(path.cString(), &status) == 0 && S_ISREG(status.st_mode);
   printItems("[getFileSize]"_t);
   return examined ? static_cast<Int>(status.st_size) : 0;
 }

@@ -6,6 +6,10 @@
 // several characters. The reader owns its open file and closes it exactly once: by close(), or
 // in its destructor.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "valuetext/ValueText.h"
@@ -19,10 +23,19 @@ class WordReader : public Object {
   VALUE_TEXT_CLASS(WordReader)
 
   // init?(open:): fails when the file cannot be opened for reading; the reader begun for it is
-  // dropped then, and its destructor still prints.
+  // dropped then, and its destructor still prints. Only a regular file is read: a FIFO or a
+  // device would block or never end, and a directory holds no words. The open never blocks, so
+  // the file is checked before anything waits on it.
   bool initialize(const Text& path) {
-    fptr = std::fopen(path.cString(), "r");
-    return fptr != nullptr;
+    const int descriptor = open(path.cString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(descriptor, F_SETFL, 0) != 0 || (fptr = fdopen(descriptor, "r")) == nullptr) {
+      ::close(descriptor);
+      return false;
+    }
+    return true;
   }
 
   ~WordReader() override {

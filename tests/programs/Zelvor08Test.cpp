@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -266,11 +267,36 @@ TEST(Zelvor08WordReaderTest, BytesOf0x20OrLessSeparateWordsAndEveryOtherByteIsOn
   EXPECT_EQ(expected, 0x100u);
 }
 
-TEST(Zelvor08WordReaderTest, ReaderThatCannotOpenItsFileIsDroppedAtOnce) {
-  Optional<Ref<WordReader>> reader;
-  EXPECT_EQ(capturedOutput([&] { reader = makeInitialized<WordReader>("/nonexistent/words"_t); }),
-            "[[deinit]]\n");
-  EXPECT_EQ(reader, nil);
+// A data file that is no regular file: a FIFO (whose open would wait for a writer, and whose
+// reading would wait for data), a directory, a character device.
+class OddDataFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkfifo((scratch.path() / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(scratch.path() / "directory");
+  }
+  Array<Text> oddFiles() const {
+    return {Text((scratch.path() / "fifo").string()), Text((scratch.path() / "directory").string()),
+            "/dev/zero"_t};
+  }
+  const ScratchDirectory scratch;
+};
+
+TEST_F(OddDataFileTest, ReaderTreatsAFileThatIsNoRegularFileAsOneThatCannotBeOpened) {
+  for (const Text& path : oddFiles() + Array<Text>{"/nonexistent/words"_t}) {
+    Optional<Ref<WordReader>> reader;
+    EXPECT_EQ(capturedOutput([&] { reader = makeInitialized<WordReader>(path); }), "[[deinit]]\n")
+        << path;
+    EXPECT_EQ(reader, nil) << path;
+  }
+}
+
+TEST_F(OddDataFileTest, SizeOfAFileThatIsNoRegularFileIsZero) {
+  for (const Text& path : oddFiles()) {
+    Int size = -1;
+    capturedOutput([&] { size = fileSize(path); });
+    EXPECT_EQ(size, 0) << path;
+  }
 }
 
 // What readIt() prints in a working directory whose data file holds the bytes (none: no file).
