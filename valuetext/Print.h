@@ -9,7 +9,9 @@
 //   interpolated("x=", x, ", y=", y)          the literal pieces and the plain forms, in order
 //
 // Output goes to C stdio's stdout as bytes, so the printf-family output of a program interleaves
-// with it in program order.
+// with it in program order. A program whose output could not all be written (a full disk, a
+// closed standard output) ends with "<program>: write error: <reason>" on standard error and
+// exit status 1, however its main returned.
 
 #include <cstdio>
 #include <string>
