@@ -10,6 +10,7 @@
 
 #include <concepts>
 #include <ranges>
+#include <type_traits>
 
 #include "valuetext/ValueText.h"
 
@@ -231,11 +232,10 @@ static_assert(NameList<MemberList>);
 
 // --- Gear ---------------------------------------------------------------------------------------
 
-// Something that sounds a Beat.
+// Something that sounds a Beat: a readable field of that type.
 template <class T>
-concept Heart = requires(const T& heart) {
-  { heart.sound } -> std::convertible_to<typename T::Beat>;
-};
+concept Heart = std::same_as < std::remove_cv_t<decltype(T::sound)>,
+typename T::Beat > ;
 
 // Refines Heart: a Cycle of an integer type, and a text made from a beat.
 template <class T>

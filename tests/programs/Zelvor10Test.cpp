@@ -87,6 +87,7 @@ static_assert(!VectorInteger<VectorGrade>);
 static_assert(!VectorIntegerArithmetic<VectorInt>);  // it has + but no -
 static_assert(!SimpleVector<MemberList>);
 static_assert(!NameList<Gear>);
+static_assert(!Heart<VectorInt>);
 
 TEST(Zelvor10VectorTest, OwnTextsAndTheRecordForm) {
   EXPECT_EQ(plain(VectorInt{10, -7}), "[10, -7]");
