@@ -81,6 +81,16 @@ class Array {
   ArraySlice<T> operator[](const Range<Int>& positions) const;
   Optional<T> first() const { return isEmpty() ? Optional<T>() : Optional<T>(elements_.front()); }
   Optional<T> last() const { return isEmpty() ? Optional<T>() : Optional<T>(elements_.back()); }
+  // Searches by the elements' ==: the position of the first equal element, or absent; whether
+  // there is one.
+  Optional<Int> firstIndex(const T& value) const {
+    const auto found = std::ranges::find(elements_, value);
+    if (found == elements_.end()) return nil;
+    return static_cast<Int>(found - elements_.begin());
+  }
+  bool contains(const T& value) const {
+    return std::ranges::find(elements_, value) != elements_.end();
+  }
 
   void append(T value) { elements_.push_back(std::move(value)); }
   Array& operator+=(const Array& other) {

@@ -3,7 +3,8 @@
 // Dictionary<K, V>, the key-value table, and Set<T>: hashed collections that walk their entries in
 // insertion order. A key's first insertion fixes its place, removal drops it, and inserting it
 // again puts it last, so every walk of an unchanged table gives the same order and every run of a
-// program prints the same transcript.
+// program prints the same transcript. A copy keeps its original's order; a set's union appends the
+// other's new members in the other's order, and subtracting keeps the order of what remains.
 //
 //   Dictionary<Text, Int> years = {{"Zelva"_t, 2014}, {"Brisk-C"_t, 1983}};
 //   years["Zelva"_t]                 the value, or absent
@@ -151,6 +152,26 @@ class Set {
   Optional<T> remove(const T& element) {
     if (!members_.removeValue(element)) return nil;
     return element;
+  }
+
+  // A new set: this set's members, then the other's that are new, in the other's order.
+  // (Named so because union is a word of C++.)
+  template <std::ranges::input_range Elements>
+  Set unionWith(const Elements& other) const {
+    Set result = *this;
+    for (const auto& element : other) result.insert(element);
+    return result;
+  }
+  // Removes every member that the other holds; the rest keep their order.
+  template <std::ranges::input_range Elements>
+  void subtract(const Elements& other) {
+    if constexpr (std::is_same_v<Elements, Set>) {
+      if (&other == this) {  // a walk of this set would not survive the removals
+        *this = Set();
+        return;
+      }
+    }
+    for (const auto& element : other) remove(element);
   }
 
   auto begin() const { return members_.keys().begin(); }

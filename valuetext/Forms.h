@@ -10,7 +10,9 @@
 //
 // A program type declares its shape in one line inside its own braces, so it works for types
 // declared inside a block as well (local classes hold no templates and no static data):
-//   VALUE_TEXT_RECORD(Gear, sound, noise)    a record: its name and stored fields in order
+//   VALUE_TEXT_RECORD(Gear, sound, noise)    a record: its name and stored fields in order; a
+//                                            field kept as year_ behind its accessor year()
+//                                            (a record that adopts a protocol) prints as year
 //   VALUE_TEXT_CLASS(Person)                 a class: an instance prints as its dynamic class
 //                                            does (its own texts, else its qualified name), so
 //                                            every class of a hierarchy declares it
@@ -64,7 +66,8 @@ inline constexpr bool kIsTuple<Tuple<Places...>> = true;
 
 }  // namespace internal
 
-// Writes the stored fields of a record: name, ": ", debug form, separated by ", ".
+// Writes the stored fields of a record: name, ": ", debug form, separated by ", ". A field
+// stored as `year_` behind an accessor year() is named year.
 class FieldWriter {
  public:
   explicit FieldWriter(std::string& out) : out_(out) {}
@@ -73,6 +76,7 @@ class FieldWriter {
   void operator()(std::string_view name, const Value& value) {
     if (!first_) out_ += ", ";
     first_ = false;
+    if (name.ends_with('_')) name.remove_suffix(1);
     out_ += name;
     out_ += ": ";
     writeValue(out_, value, Form::debug);

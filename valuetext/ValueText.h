@@ -51,14 +51,18 @@
 // | type values                      | the type's name, qualified in the debug form             |
 // | iteration order of tables, sets  | insertion order: a key's first insertion fixes its       |
 // |                                  | place, removal drops it, re-insertion appends            |
+// | set algebra                      | a copy keeps the order; a union appends the other set's  |
+// |                                  | new members in its order; subtracting keeps the rest's   |
+// | values of protocol type (Any)    | the held value's own form                                |
 //
 // How a program type takes part: Forms.h (the VALUE_TEXT_ lines, beside the type).
 // The pieces: Scalars.h, Tuple.h, Optional.h, Array.h, Dictionary.h (with Set), Enumeration.h,
 // Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
 // deferred arguments: Deferred.h; reference-counted objects: Object.h; lazily computed fields:
-// Lazy.h.
+// Lazy.h; values of protocol type: Any.h.
 
 #include "text/Text.h"
+#include "valuetext/Any.h"
 #include "valuetext/Array.h"
 #include "valuetext/Deferred.h"
 #include "valuetext/Dictionary.h"

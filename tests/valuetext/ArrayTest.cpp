@@ -68,6 +68,17 @@ TEST(ArrayTest, BuildsFromRangesRepetitionAndCharacters) {
   EXPECT_EQ(characters[8], "\u3067"_ch);
 }
 
+TEST(ArrayTest, SearchesByTheElementsEquality) {
+  const Array<Text> kana = {"\u30B0"_t, "a"_t, "b"_t, "a"_t};
+  EXPECT_EQ(kana.firstIndex("a"_t), Optional<Int>(1));
+  EXPECT_EQ(kana.firstIndex("\u30AF\u3099"_t), Optional<Int>(0));  // canonically equal
+  EXPECT_EQ(kana.firstIndex("c"_t), nil);
+  EXPECT_TRUE(kana.contains("b"_t));
+  EXPECT_FALSE(kana.contains("B"_t));
+  EXPECT_EQ(Array<Int>().firstIndex(0), nil);
+  EXPECT_FALSE(Array<Int>().contains(0));
+}
+
 TEST(ArrayDeathTest, PositionsOutsideTheListTrap) {
   const Array<Int> list = {1, 2, 3};
   EXPECT_DEATH(list[Range<Int>(1, 4)], "Fatal error: Index out of range");
