@@ -56,7 +56,7 @@
 // The pieces: Scalars.h, Tuple.h, Optional.h, Array.h, Dictionary.h (with Set), Enumeration.h,
 // Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
 // deferred arguments: Deferred.h; reference-counted objects: Object.h; lazily computed fields:
-// Lazy.h.
+// Lazy.h; lazy and generated sequences, zip, and lists filtered, mapped or joined: Sequence.h.
 
 #include "text/Text.h"
 #include "valuetext/Array.h"
@@ -71,5 +71,6 @@
 #include "valuetext/Print.h"
 #include "valuetext/Range.h"
 #include "valuetext/Scalars.h"
+#include "valuetext/Sequence.h"
 #include "valuetext/Tuple.h"
 #include "valuetext/TypeValue.h"
