@@ -136,9 +136,6 @@ class LazySequence {
   MakeWalk makeWalk_;
 };
 
-template <class MakeWalk>
-LazySequence(MakeWalk) -> LazySequence<MakeWalk>;
-
 // A lazy view of a collection or range, which it keeps a copy of.
 template <std::ranges::input_range Base>
 auto lazy(Base base) {
