@@ -9,9 +9,13 @@
 //   Dictionary<Text, Int> years = {{"Zelva"_t, 2014}, {"Brisk-C"_t, 1983}};
 //   years["Zelva"_t]                 the value, or absent
 //   years.assign("Java"_t, 1995)     inserts or replaces;   years.assign("Java"_t, nil) removes
+//
+// Hashable<T> says what a key or a member needs: equality, and hashValue() or std::hash.
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <ranges>
 #include <string>
@@ -43,6 +47,13 @@ struct KeyHash {
 };
 
 }  // namespace internal
+
+// A type that can key a table or be a member of a set: it has equality, and a hash of its own
+// (hashValue()) or a std::hash.
+template <class T>
+concept Hashable = std::equality_comparable<T> &&(
+    requires(const T& value) { value.hashValue(); } ||
+    requires(const T& value) { std::hash<T>{}(value); });
 
 template <class K, class V>
 class Dictionary {

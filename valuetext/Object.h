@@ -43,6 +43,8 @@
 // a registry that is never destroyed, so the object never dies, prints no destructor message, and
 // stays reachable (a leak checker sees it held, not lost).
 //
+// Identity: identical(a, b) is whether two references hold one and the same object.
+//
 // Casts: cast<T>(ref) is the object as a T when it is one (a T or a subclass of T), else absent;
 // forcedCast<T>(ref) traps instead; isInstance<T>(ref) tests. A reference converts to a
 // reference of any base class.
@@ -236,6 +238,12 @@ Optional<Ref<To>> cast(const Ref<From>& object) {
   std::shared_ptr<To> converted = std::dynamic_pointer_cast<To>(object.object_);
   if (!converted) return nil;
   return Ref<To>(std::move(converted));
+}
+
+// Whether the two references hold one and the same object (identity, not equal contents).
+template <class A, class B>
+bool identical(const Ref<A>& a, const Ref<B>& b) {
+  return static_cast<const Object*>(&*a) == static_cast<const Object*>(&*b);
 }
 
 template <class To, class From>

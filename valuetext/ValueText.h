@@ -59,7 +59,8 @@
 // The pieces: Scalars.h, Tuple.h, Optional.h, Array.h, Dictionary.h (with Set), Enumeration.h,
 // Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
 // deferred arguments: Deferred.h; reference-counted objects: Object.h; lazily computed fields:
-// Lazy.h; values of protocol type: Any.h.
+// Lazy.h; values of protocol type: Any.h; lazy and generated sequences, zip, and lists filtered,
+// mapped or joined: Sequence.h.
 
 #include "text/Text.h"
 #include "valuetext/Any.h"
@@ -75,5 +76,6 @@
 #include "valuetext/Print.h"
 #include "valuetext/Range.h"
 #include "valuetext/Scalars.h"
+#include "valuetext/Sequence.h"
 #include "valuetext/Tuple.h"
 #include "valuetext/TypeValue.h"

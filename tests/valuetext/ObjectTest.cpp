@@ -250,6 +250,19 @@ TEST(ObjectCastTest, CastsFindTheClassOfTheObject) {
                "Fatal error: Could not cast value of type 'Tests.Time' to 'Tests.Time12'");
 }
 
+TEST(ObjectIdentityTest, IdenticalOnlyForOneAndTheSameObject) {
+  const Ref<Time> time = make<Time>();
+  const Ref<Time> sameTime = time;
+  const Ref<Time> otherTime = make<Time>();  // equal contents, another object
+  const Ref<Alarm> alarm = make<Alarm>();
+  const Ref<Time> alarmAsTime = alarm;
+  EXPECT_TRUE(identical(time, time));
+  EXPECT_TRUE(identical(time, sameTime));
+  EXPECT_FALSE(identical(time, otherTime));
+  EXPECT_TRUE(identical(alarm, alarmAsTime));  // held as different classes
+  EXPECT_FALSE(identical(alarmAsTime, time));
+}
+
 TEST(ObjectTextTest, ReferencePrintsItsObjectAsItsDynamicClassDoes) {
   const Ref<Time> time = make<Time>();
   const Ref<Time> time12 = make<Time12>();

@@ -387,6 +387,11 @@ TEST(IterationOrderTest, TablesAndSetsWalkInInsertionOrder) {
   EXPECT_EQ(plain(names), "[\"Smith\", \"John\"]");
 }
 
+// What may key a table: equality and a hash, its own or std::hash.
+static_assert(Hashable<Text> && Hashable<Character> && Hashable<Int> && Hashable<double>);
+static_assert(Hashable<Direction>);  // hashValue(), the case's position
+static_assert(!Hashable<Tuple<Int, Text>> && !Hashable<Array<Int>> && !Hashable<Gear>);
+
 TEST(IterationOrderTest, TablesOfPlainValuesToo) {
   Dictionary<Int, Int> squares = {{3, 9}, {1, 1}};
   squares.assign(2, 4);
