@@ -56,13 +56,14 @@
 // The pieces: Scalars.h, Tuple.h, Optional.h, Array.h, Dictionary.h (with Set), Enumeration.h,
 // Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
 // deferred arguments: Deferred.h; reference-counted objects: Object.h; lazily computed fields:
-// Lazy.h.
+// Lazy.h; error values and tryOrNil: Errors.h; actions run as a scope ends: ScopeExit.h.
 
 #include "text/Text.h"
 #include "valuetext/Array.h"
 #include "valuetext/Deferred.h"
 #include "valuetext/Dictionary.h"
 #include "valuetext/Enumeration.h"
+#include "valuetext/Errors.h"
 #include "valuetext/Forms.h"
 #include "valuetext/Integers.h"
 #include "valuetext/Lazy.h"
@@ -71,5 +72,6 @@
 #include "valuetext/Print.h"
 #include "valuetext/Range.h"
 #include "valuetext/Scalars.h"
+#include "valuetext/ScopeExit.h"
 #include "valuetext/Tuple.h"
 #include "valuetext/TypeValue.h"
