@@ -134,6 +134,13 @@ class Array {
     copy.sort();
     return copy;
   }
+  // A sorted copy, by a predicate that says whether its first argument orders before its second.
+  template <class Less>
+  Array sorted(Less less) const {
+    Array copy = *this;
+    copy.sort(less);
+    return copy;
+  }
 
   iterator begin() { return elements_.begin(); }
   iterator end() { return elements_.end(); }

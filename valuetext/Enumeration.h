@@ -11,6 +11,8 @@
 //   Ticket t = Ticket::make<"ticket">(120, true, false);    prints ticket(120, true, coupon: false)
 //   if (const auto* card = t.ifCase<"card">()) { const auto& [balance, child] = *card; ... }
 //
+// An enumeration whose values are thrown as errors derives from Error after Enumeration (Errors.h).
+//
 // A case that holds its own enumeration (an indirect case) keeps it in an Indirect<...>, which
 // shares the held value instead of copying it.
 //
@@ -37,6 +39,7 @@
 #include <utility>
 #include <variant>
 
+#include "valuetext/Errors.h"
 #include "valuetext/Forms.h"
 #include "valuetext/Optional.h"
 #include "valuetext/Tuple.h"
@@ -68,7 +71,12 @@ class Enumeration {
   template <FixedString Name, class... Arguments>
   static Self make(Arguments&&... arguments) {
     using C = std::variant_alternative_t<indexOf(Name.view()), std::variant<Cases...>>;
-    return Self{Enumeration(C{decltype(C::payload)(std::forward<Arguments>(arguments)...)})};
+    Enumeration value(C{decltype(C::payload)(std::forward<Arguments>(arguments)...)});
+    if constexpr (std::is_base_of_v<Error, Self>) {
+      return Self{std::move(value), Error{}};  // an error enumeration: Enumeration, then Error
+    } else {
+      return Self{std::move(value)};
+    }
   }
 
   template <FixedString Name>

@@ -60,7 +60,8 @@
 // Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
 // deferred arguments: Deferred.h; reference-counted objects: Object.h; lazily computed fields:
 // Lazy.h; values of protocol type: Any.h; lazy and generated sequences, zip, and lists filtered,
-// mapped or joined: Sequence.h.
+// mapped or joined: Sequence.h; error values and tryOrNil: Errors.h; actions run as a scope
+// ends: ScopeExit.h.
 
 #include "text/Text.h"
 #include "valuetext/Any.h"
@@ -68,6 +69,7 @@
 #include "valuetext/Deferred.h"
 #include "valuetext/Dictionary.h"
 #include "valuetext/Enumeration.h"
+#include "valuetext/Errors.h"
 #include "valuetext/Forms.h"
 #include "valuetext/Integers.h"
 #include "valuetext/Lazy.h"
@@ -77,5 +79,6 @@
 #include "valuetext/Range.h"
 #include "valuetext/Scalars.h"
 #include "valuetext/Sequence.h"
+#include "valuetext/ScopeExit.h"
 #include "valuetext/Tuple.h"
 #include "valuetext/TypeValue.h"

@@ -2,9 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "programs/zelvor08/Classes.h"
 #include "programs/zelvor08/WordReader.h"
 #include "support/CapturedOutput.h"
+#include "support/ScratchDirectory.h"
 #include "support/TextForms.h"
 
 namespace {
@@ -184,24 +183,6 @@ TEST(Zelvor08SubscriptDeathTest, NegativeIndexTraps) {
 }
 
 // --- Files ----------------------------------------------------------------------------------
-
-// A scratch directory, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string name = (std::filesystem::temp_directory_path() / "zelvor08-XXXXXX").string();
-    path_ = mkdtemp(name.data());
-  }
-  ~ScratchDirectory() { std::filesystem::remove_all(path_); }
-  std::filesystem::path write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return path_ / name;
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(Zelvor08FileSizeTest, SizeIsComputedOnceAtTheFirstReadUnlessWrittenFirst) {
   const ScratchDirectory scratch;

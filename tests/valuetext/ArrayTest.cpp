@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "support/TextForms.h"
@@ -77,6 +78,16 @@ TEST(ArrayTest, SearchesByTheElementsEquality) {
   EXPECT_FALSE(kana.contains("B"_t));
   EXPECT_EQ(Array<Int>().firstIndex(0), nil);
   EXPECT_FALSE(Array<Int>().contains(0));
+}
+
+TEST(ArrayTest, SortedByAPredicateIsAStableSortOfACopy) {
+  const Array<Text> names = {"b2"_t, "A"_t, "b1"_t, "a"_t};
+  const auto byFirstLetterIgnoringCase = [](const Text& x, const Text& y) {
+    return x.lowercased().utf8().substr(0, 1) < y.lowercased().utf8().substr(0, 1);
+  };
+  EXPECT_EQ(plain(names.sorted(byFirstLetterIgnoringCase)), "[\"A\", \"a\", \"b2\", \"b1\"]");
+  EXPECT_EQ(plain(names.sorted(std::greater<Text>())), "[\"b2\", \"b1\", \"a\", \"A\"]");
+  EXPECT_EQ(plain(names), "[\"b2\", \"A\", \"b1\", \"a\"]");
 }
 
 TEST(ArrayDeathTest, PositionsOutsideTheListTrap) {
