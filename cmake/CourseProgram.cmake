@@ -8,11 +8,15 @@ function(course_module_name target module)
   target_sources(${target} PRIVATE ${source})
 endfunction()
 
-# add_course_program(<deliverable> [MODULE <module>] SOURCES <files...> [LINKS <targets...>])
+# add_course_program(<deliverable> [MODULE <module>] [NAME_SERVICE] SOURCES <files...>
+#                    [LINKS <targets...>])
 #   Builds one program of the course into bin/<deliverable>. A program that links ValueText is
-#   qualified with its deliverable's name unless MODULE names another.
+#   qualified with its deliverable's name unless MODULE names another. Programs are linked
+#   statically, which halves the time a run of one of them spends starting up; one that resolves
+#   host names says NAME_SERVICE, since the C library's name-service modules are loaded at run
+#   time and only a program linked against the shared C library can be sure to load them.
 function(add_course_program deliverable)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MODULE" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "NAME_SERVICE" "MODULE" "SOURCES;LINKS")
   if(NOT ARG_MODULE)
     set(ARG_MODULE ${deliverable})
   endif()
@@ -25,9 +29,14 @@ function(add_course_program deliverable)
     course_module_name(${target} ${ARG_MODULE})
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
-  # The C++ runtime linked in: a program this small otherwise spends most of its run loading it.
-  # (Not under the sanitizers, whose runtime wants the shared one.)
-  if(NOT COURSE_SANITIZE)
+  # A program this small otherwise spends most of its run in the dynamic loader. (Not under the
+  # sanitizers, whose runtime wants the shared libraries.)
+  if(NOT COURSE_SANITIZE AND ARG_NAME_SERVICE)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  elseif(NOT COURSE_SANITIZE)
+    # Static and position-independent: a plain -static program registers its frame tables with
+    # the unwinder, which then sorts every frame description of the program at its first
+    # exception (ten million instructions); a static-pie one finds frames as a dynamic one does.
+    target_link_options(${target} PRIVATE -static-pie)
   endif()
 endfunction()
