@@ -46,6 +46,9 @@
 // | generic types                    | "Array<Int>", "Dictionary<Text, Int>", "Set<Text>",      |
 // |                                  | "Optional<Int>", "Vector<Int>"; type arguments           |
 // |                                  | unqualified in the plain form, qualified in the debug    |
+// | Any, AnyHashable                 | the form of the value held, in the form asked for;       |
+// |                                  | their type names "Any", "AnyHashable": "Array<Any>",     |
+// |                                  | "Set<AnyHashable>"                                       |
 // | types declared in a block or     | the declared name ("Module.Name" qualified) /            |
 // | function / inside another type   | "Outer.Inner" ("Module.Outer.Inner" qualified)           |
 // | type values                      | the type's name, qualified in the debug form             |
@@ -56,9 +59,10 @@
 // The pieces: Scalars.h, Tuple.h, Optional.h, Array.h, Dictionary.h (with Set), Enumeration.h,
 // Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
 // deferred arguments: Deferred.h; reference-counted objects: Object.h; lazily computed fields:
-// Lazy.h.
+// Lazy.h; values of any type behind one type: Any.h.
 
 #include "text/Text.h"
+#include "valuetext/Any.h"
 #include "valuetext/Array.h"
 #include "valuetext/Deferred.h"
 #include "valuetext/Dictionary.h"
