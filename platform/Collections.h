@@ -141,6 +141,16 @@ class NSNumber final : public PlatformObject {
   bool holdsReal_ = false;
 };
 
+namespace internal {  // not part of the API
+
+template <class Objects>
+auto eachAsAny(const Objects& objects) {
+  return objects |
+         std::views::transform([](const Ref<PlatformObject>& object) { return Any(object); });
+}
+
+}  // namespace internal
+
 // One element of a collection literal: an integer, a real or a text, as its platform object.
 class ObjectLiteral {
  public:
@@ -164,9 +174,7 @@ class NSArray final : public PlatformObject {
   Int count() const { return elements_.count(); }
   const Ref<PlatformObject>& operator[](Int i) const { return elements_[i]; }
   // The elements in order, each as an Any holding it.
-  auto elements() const {
-    return elements_ | std::views::transform([](const Ref<PlatformObject>& e) { return Any(e); });
-  }
+  auto elements() const { return internal::eachAsAny(elements_); }
   const Array<Ref<PlatformObject>>& objects() const { return elements_; }
 
   std::string_view className() const override { return valueTextName(); }
@@ -184,9 +192,7 @@ class NSSet final : public PlatformObject {
   Int count() const { return elements_.count(); }
   bool contains(const Ref<PlatformObject>& element) const { return elements_.contains(element); }
   // The elements in the set's order, each as an Any holding it.
-  auto elements() const {
-    return elements_ | std::views::transform([](const Ref<PlatformObject>& e) { return Any(e); });
-  }
+  auto elements() const { return internal::eachAsAny(elements_); }
   const Set<Ref<PlatformObject>>& objects() const { return elements_; }
 
   std::string_view className() const override { return valueTextName(); }
@@ -321,45 +327,47 @@ struct Bridging<AnyHashable> {
   }
 };
 
-template <Bridgeable T>
-struct Bridging<Array<T>> {
-  static Ref<NSArray> toObject(const Array<T>& array) {
-    Array<Ref<PlatformObject>> objects;
-    for (const T& element : array) objects.append(Bridging<T>::toObject(element));
-    return valuetext::make<NSArray>(std::move(objects));
+namespace internal {
+
+template <class T>
+void add(Array<T>& list, T element) {
+  list.append(std::move(element));
+}
+template <class T>
+void add(Set<T>& set, T element) {
+  set.insert(element);
+}
+
+// A list or a set, element by element, to and from its platform class.
+template <template <class> class Collection, class PlatformClass, class T>
+struct ElementwiseBridging {
+  static Ref<PlatformClass> toObject(const Collection<T>& collection) {
+    Collection<Ref<PlatformObject>> objects;
+    for (const T& element : collection) {
+      add(objects, Ref<PlatformObject>(Bridging<T>::toObject(element)));
+    }
+    return valuetext::make<PlatformClass>(std::move(objects));
   }
-  static Optional<Array<T>> fromObject(const Ref<PlatformObject>& object) {
-    const Optional<Ref<NSArray>> list = valuetext::cast<NSArray>(object);
-    if (!list) return nil;
-    Array<T> array;
-    for (const Ref<PlatformObject>& element : (*list)->objects()) {
+  static Optional<Collection<T>> fromObject(const Ref<PlatformObject>& object) {
+    const Optional<Ref<PlatformClass>> platformCollection = valuetext::cast<PlatformClass>(object);
+    if (!platformCollection) return nil;
+    Collection<T> collection;
+    for (const Ref<PlatformObject>& element : (*platformCollection)->objects()) {
       Optional<T> value = Bridging<T>::fromObject(element);
       if (!value) return nil;
-      array.append(std::move(*value));
+      add(collection, std::move(*value));
     }
-    return array;
+    return collection;
   }
 };
 
+}  // namespace internal
+
 template <Bridgeable T>
-struct Bridging<Set<T>> {
-  static Ref<NSSet> toObject(const Set<T>& set) {
-    Set<Ref<PlatformObject>> objects;
-    for (const T& element : set) objects.insert(Bridging<T>::toObject(element));
-    return valuetext::make<NSSet>(std::move(objects));
-  }
-  static Optional<Set<T>> fromObject(const Ref<PlatformObject>& object) {
-    const Optional<Ref<NSSet>> platformSet = valuetext::cast<NSSet>(object);
-    if (!platformSet) return nil;
-    Set<T> set;
-    for (const Ref<PlatformObject>& element : (*platformSet)->objects()) {
-      Optional<T> value = Bridging<T>::fromObject(element);
-      if (!value) return nil;
-      set.insert(*value);
-    }
-    return set;
-  }
-};
+struct Bridging<Array<T>> : internal::ElementwiseBridging<Array, NSArray, T> {};
+
+template <Bridgeable T>
+struct Bridging<Set<T>> : internal::ElementwiseBridging<Set, NSSet, T> {};
 
 template <Bridgeable K, Bridgeable V>
 struct Bridging<Dictionary<K, V>> {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDirectory.h"
 #include "support/TextForms.h"
 
 namespace {
@@ -117,35 +118,19 @@ TEST(URLTest, PathExtensionsAreRemovedAndAppendedOnTheLastComponent) {
             "./raradOruv03.jpg");
 }
 
-// A scratch directory, removed afterwards.
 class DataFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "data-XXXXXX").string();
-    directory_ = mkdtemp(name.data());
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   URL location(const std::string& name) const {
-    return URL::fileURLWithPath(text::Text((directory_ / name).string()));
+    return URL::fileURLWithPath(text::Text((scratch_.path() / name).string()));
   }
   void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(directory_ / name, std::ios::binary) << bytes;
+    scratch_.write(name, bytes);
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(directory_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(directory_)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  std::string read(const std::string& name) const { return scratch_.read(name); }
+  std::vector<std::string> names() const { return scratch_.names(); }
 
-  fs::path directory_;
+  const ScratchDirectory scratch_;
+  const fs::path& directory_ = scratch_.path();
 };
 
 TEST_F(DataFileTest, ReadsAWholeRegularFile) {

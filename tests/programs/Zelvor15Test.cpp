@@ -14,6 +14,7 @@
 #include "programs/zelvor15/ImageConversion.h"
 #include "support/CapturedOutput.h"
 #include "support/ImageFiles.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
@@ -22,34 +23,13 @@ namespace fs = std::filesystem;
 // Runs each test in a scratch working directory of its own.
 class Zelvor15ImageTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "zelvor15-XXXXXX").string();
-    scratch_ = mkdtemp(name.data());
-    start_ = fs::current_path();
-    fs::current_path(scratch_);
-  }
-  void TearDown() override {
-    fs::current_path(start_);
-    fs::remove_all(scratch_);
-  }
+  void SetUp() override { fs::current_path(scratch_.path()); }
+  void TearDown() override { fs::current_path(start_); }
 
-  static void write(const std::string& name, const Bytes& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  static Bytes read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(scratch_)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  void write(const std::string& name, const Bytes& bytes) const { scratch_.write(name, bytes); }
+  Bytes read(const std::string& name) const { return scratch_.read<Bytes>(name); }
+  std::vector<std::string> names() const { return scratch_.names(); }
+
   // What the block prints to standard output, with standard error checked to stay empty.
   static std::string convert() {
     testing::internal::CaptureStderr();
@@ -58,8 +38,8 @@ class Zelvor15ImageTest : public testing::Test {
     return printed;
   }
 
-  fs::path scratch_;
-  fs::path start_;
+  const fs::path start_ = fs::current_path();
+  const ScratchDirectory scratch_;
 };
 
 TEST_F(Zelvor15ImageTest, APNGBecomesAJPEGBesideItOverWhite) {
@@ -77,7 +57,8 @@ TEST_F(Zelvor15ImageTest, APNGBecomesAJPEGBesideItOverWhite) {
   EXPECT_EQ(frame.height, 80);
   EXPECT_EQ(frame.components, 3);
   EXPECT_EQ(firstQuantizer(jpeg), 16);  // quality 50
-  const unsigned char* formerlyTransparent = decodedJPEG(jpeg).at(100, 40);
+  const RGBImage decoded = decodedJPEG(jpeg);
+  const unsigned char* formerlyTransparent = decoded.at(100, 40);
   for (int c = 0; c < 3; ++c) EXPECT_GE(formerlyTransparent[c], 245) << "component " << c;
 }
 

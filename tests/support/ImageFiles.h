@@ -132,9 +132,10 @@ struct RGBImage {
   int width = 0;
   int height = 0;
   Bytes pixels;
-  const unsigned char* at(int x, int y) const {
+  const unsigned char* at(int x, int y) const& {
     return &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
   }
+  const unsigned char* at(int, int) const&& = delete;  // would outlive the image
 };
 
 inline RGBImage decodedJPEG(const Bytes& jpeg) {
