@@ -14,6 +14,9 @@
 //                                              they stand (an empty line, an empty argument)
 //               [--hosts <file>]               names resolve from this hosts file alone: see
 //                                              below
+//               [--tmpfs]                      the scratch directory (and its parent) on a tmpfs
+//                                              of its own, which keeps any time stamp, in a
+//                                              private mount namespace (as root: else skipped)
 //               [--work-token <token>]         the token, in the expected transcript, stands for
 //                                              the absolute path of the scratch directory's
 //                                              parent (the scratch directory is <token>/cwd)
@@ -64,6 +67,7 @@ struct Options {
   std::vector<std::string> environment;
   std::optional<std::string> argv0;
   fs::path hosts;
+  bool tmpfs = false;
   std::string workToken;
 };
 
@@ -110,6 +114,8 @@ Options parse(int argc, char** argv) {
       for (std::string argument; std::getline(in, argument);) options.arguments.push_back(argument);
     } else if (flag == "--hosts") {
       options.hosts = fs::absolute(next());
+    } else if (flag == "--tmpfs") {
+      options.tmpfs = true;
     } else if (flag == "--work-token") {
       options.workToken = next();
     } else if (flag == "--") {
@@ -194,11 +200,11 @@ bool bindOver(const fs::path& replacement, const char* target, std::string& reas
   return false;
 }
 
-// Makes this process (and the program it starts) resolve names from the hosts file alone; false
-// (with the reason) when no private namespace can be made.
-bool resolveFromHostsAlone(const fs::path& hosts, const fs::path& work, std::string& reason) {
-  if (unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) {
-    reason = std::string("no private mount and network namespace: ") + std::strerror(errno);
+// Moves this process (and the program it starts) into a private mount namespace, and a network
+// namespace of its own too when asked; false (with the reason) when it cannot.
+bool enterPrivateNamespace(bool network, std::string& reason) {
+  if (unshare(CLONE_NEWNS | (network ? CLONE_NEWNET : 0)) != 0) {
+    reason = std::string("no private namespace: ") + std::strerror(errno);
     return false;
   }
   // Nothing mounted here may reach the rest of the machine.
@@ -206,6 +212,12 @@ bool resolveFromHostsAlone(const fs::path& hosts, const fs::path& work, std::str
     reason = std::string("cannot make the mounts private: ") + std::strerror(errno);
     return false;
   }
+  return true;
+}
+
+// Makes name resolution read the hosts file alone, inside the private namespace; false (with
+// the reason) when it cannot.
+bool resolveFromHostsAlone(const fs::path& hosts, const fs::path& work, std::string& reason) {
   writeFile(work / "nsswitch.conf", "hosts: files\n");
   writeFile(work / "host.conf", "multi on\n");
   writeFile(work / "gai.conf", "");
@@ -226,6 +238,29 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() /
       ("golden-" + options.program.filename().string() + "-" + std::to_string(getpid()));
   const fs::path scratch = work / "cwd";
+  fs::create_directories(work);
+  bool onTmpfs = false;
+  // Leaves nothing behind: the tmpfs goes first, then the directory.
+  const auto removeWork = [&] {
+    if (onTmpfs) umount2(work.c_str(), MNT_DETACH);
+    fs::remove_all(work);
+  };
+  if (!options.hosts.empty() || options.tmpfs) {
+    std::string reason;
+    if (!enterPrivateNamespace(!options.hosts.empty(), reason)) {
+      removeWork();
+      std::cout << "skipped: " << reason << "\n";
+      return kSkipped;
+    }
+  }
+  if (options.tmpfs) {
+    if (mount("tmpfs", work.c_str(), "tmpfs", 0, "size=16m,mode=0755") != 0) {
+      std::cout << "skipped: no tmpfs for the scratch directory: " << std::strerror(errno) << "\n";
+      removeWork();
+      return kSkipped;
+    }
+    onTmpfs = true;
+  }
   fs::create_directories(scratch);
   for (const auto& [source, name] : options.fixtures) {
     fs::copy_file(source, scratch / name, fs::copy_options::overwrite_existing);
@@ -234,7 +269,7 @@ int main(int argc, char** argv) {
   if (!options.hosts.empty()) {
     std::string reason;
     if (!resolveFromHostsAlone(options.hosts, work, reason)) {
-      fs::remove_all(work);
+      removeWork();
       std::cout << "skipped: " << reason << "\n";
       return kSkipped;
     }
@@ -249,7 +284,7 @@ int main(int argc, char** argv) {
   const int status = run(options, scratch, work / "stdout", work / "stderr");
   const std::string actual = readFile(work / "stdout");
   const std::string errors = readFile(work / "stderr");
-  fs::remove_all(work);
+  removeWork();
 
   bool passed = true;
   if (status != 0) {
