@@ -1,106 +1,124 @@
 #pragma once
 
-// Any<Protocol>: a value of protocol type. A protocol that values are held as (the elements of a
-// list of Human values, a variable of type Dateable) is an abstract class, and its adopters,
-// records and classes of objects alike, derive from it; its property requirements are accessor
-// functions (name(), setPetPhrase()), and a record keeps the field behind one as name_. An Any
-// holds one adopter and reaches it through the protocol:
+// Any and AnyHashable: a value of any type behind one type, as a list or table of mixed
+// elements holds it.
 //
-//   Array<Any<Human>> people{make<Citizen>("島村"_t), Person("茜"_t)};
-//   people[0]->name()                 the held value's own member
-//   dynamic_cast<const HealthInfo*>(&*people[1])    whether it adopts another protocol too
-//   printItems(people[1])             the held value's text, as its own type prints it
+//   Any value = Int{2};              keeps the value, its type and its text forms
+//   value.getIf<Int>()               the value when it is exactly that type, else null
+//   AnyHashable key = "II"_t;        an Any that is also equal (same type, equal values) and hashed
+//   key.base()                       the value again, as an Any
 //
-// A record is held as a copy, so an Any of a record is a value like the record: copying the Any
-// copies the record, and a change through one copy leaves the others alone. An object is held by
-// a strong reference and shared, like every reference: a change through one Any shows through all.
-// An Any always holds an adopter; reading one that was moved from traps.
-//
-// A protocol with associated types is never a type of values: it is a concept, and its adopters
-// are checked against it at compile time.
+// Both print as the value they hold would, in the same form; their own type names are "Any" and
+// "AnyHashable" (so a list of them is "Array<Any>"). No conversion happens on the way in: an
+// Any made from an Int32 holds an Int32, and getIf<Int>() on it is null.
 
+#include <any>
 #include <concepts>
-#include <memory>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
-#include "text/Fatal.h"
 #include "valuetext/Forms.h"
-#include "valuetext/Object.h"
+#include "valuetext/Integers.h"
 
 namespace valuetext {
 
-template <class Protocol>
+class Any;
+class AnyHashable;
+
+namespace internal {  // not part of the API
+
+template <class T>
+concept Wrappable = !std::is_same_v<T, Any> && !std::is_same_v<T, AnyHashable>;
+
+template <class T>
+concept Hashable = std::equality_comparable<T> &&(
+    requires(const T& value) {
+      { value.hashValue() } -> std::convertible_to<std::size_t>;
+    } ||
+    requires(const T& value) {
+      { std::hash<T>{}(value) } -> std::convertible_to<std::size_t>;
+    });
+
+}  // namespace internal
+
 class Any {
  public:
-  // A record, copied in.
-  template <class Adopter>
-  requires(std::derived_from<Adopter, Protocol> && !std::derived_from<Adopter, Object>)
-      Any(Adopter value)
-      : held_(std::make_unique<HeldValue<Adopter>>(std::move(value))) {}
-  // An object, shared.
-  template <class Adopter>
-  requires std::derived_from<Adopter, Protocol> Any(Ref<Adopter> object)
-      : held_(std::make_unique<HeldObject<Adopter>>(std::move(object))) {}
+  template <internal::Wrappable T>
+  Any(T value) : value_(std::move(value)), write_(&writeHeld<T>) {}
 
-  Any(const Any& other) : held_(other.held().copy()) {}
-  Any(Any&&) noexcept = default;
-  Any& operator=(const Any& other) {
-    if (this != &other) held_ = other.held().copy();
-    return *this;
+  // The value when it is exactly a T.
+  template <class T>
+  const T* getIf() const {
+    return std::any_cast<T>(&value_);
   }
-  Any& operator=(Any&&) noexcept = default;
-  ~Any() = default;
+  const std::type_info& type() const { return value_.type(); }
 
-  Protocol& operator*() { return held().adopter(); }
-  const Protocol& operator*() const { return held().adopter(); }
-  Protocol* operator->() { return &**this; }
-  const Protocol* operator->() const { return &**this; }
-
-  // The held value's plain or debug form.
-  void write(std::string& out, Form form) const { held().write(out, form); }
+  // The held value's form.
+  void write(std::string& out, Form form) const { write_(out, value_, form); }
 
  private:
-  struct Held {
-    virtual ~Held() = default;
-    virtual Protocol& adopter() = 0;
-    virtual std::unique_ptr<Held> copy() const = 0;
-    virtual void write(std::string& out, Form form) const = 0;
-  };
-  template <class Adopter>
-  struct HeldValue final : Held {
-    explicit HeldValue(Adopter held) : value(std::move(held)) {}
-    Protocol& adopter() override { return value; }
-    std::unique_ptr<Held> copy() const override { return std::make_unique<HeldValue>(value); }
-    void write(std::string& out, Form form) const override { writeValue(out, value, form); }
-    Adopter value;
-  };
-  template <class Adopter>
-  struct HeldObject final : Held {
-    explicit HeldObject(Ref<Adopter> held) : object(std::move(held)) {}
-    Protocol& adopter() override { return *object; }
-    std::unique_ptr<Held> copy() const override { return std::make_unique<HeldObject>(object); }
-    void write(std::string& out, Form form) const override { writeValue(out, object, form); }
-    Ref<Adopter> object;
-  };
-
-  Held& held() const {
-    if (!held_) fatalError("read of an Any that holds no value (it was moved from)");
-    return *held_;
+  template <class T>
+  static void writeHeld(std::string& out, const std::any& value, Form form) {
+    writeValue(out, *std::any_cast<T>(&value), form);
   }
 
-  std::unique_ptr<Held> held_;
+  std::any value_;
+  void (*write_)(std::string&, const std::any&, Form);
 };
 
-// The held value's own form; the type is named after its protocol.
-template <class Protocol>
-struct Formatter<Any<Protocol>> {
-  static void write(std::string& out, const Any<Protocol>& value, Form form) {
-    value.write(out, form);
+class AnyHashable {
+ public:
+  template <class T>
+  requires(internal::Wrappable<T>&& internal::Hashable<T>) AnyHashable(T value)
+      : base_(value), equal_(&equalHeld<T>), hash_(&hashHeld<T>) {}
+
+  const Any& base() const { return base_; }
+  std::size_t hashValue() const { return hash_(base_); }
+
+  // Equal when both hold the same type and the values are equal. (A template, so that no other
+  // value is converted to an AnyHashable to be compared.)
+  template <std::same_as<AnyHashable> Same>
+  friend bool operator==(const Same& a, const Same& b) {
+    return a.base_.type() == b.base_.type() && a.equal_(a.base_, b.base_);
   }
-  static void writeTypeName(std::string& out, bool qualified) {
-    valuetext::writeTypeName<Protocol>(out, qualified);
+
+ private:
+  template <class T>
+  static bool equalHeld(const Any& a, const Any& b) {
+    return *a.getIf<T>() == *b.getIf<T>();
   }
+  template <class T>
+  static std::size_t hashHeld(const Any& value) {
+    const T& held = *value.getIf<T>();
+    if constexpr (requires { held.hashValue(); }) {
+      return static_cast<std::size_t>(held.hashValue());
+    } else {
+      return std::hash<T>{}(held);
+    }
+  }
+
+  Any base_;
+  bool (*equal_)(const Any&, const Any&);
+  std::size_t (*hash_)(const Any&);
+};
+
+// Both print the value they hold, in the form asked for.
+template <>
+struct Formatter<Any> {
+  static void write(std::string& out, const Any& value, Form form) { value.write(out, form); }
+  static void writeTypeName(std::string& out, bool) { out += "Any"; }
+};
+
+template <>
+struct Formatter<AnyHashable> {
+  static void write(std::string& out, const AnyHashable& value, Form form) {
+    value.base().write(out, form);
+  }
+  static void writeTypeName(std::string& out, bool) { out += "AnyHashable"; }
 };
 
 }  // namespace valuetext

@@ -6,6 +6,7 @@
 //   if (year != nil) ...                       presence test
 //   if (auto y = year) use(*y);                binding (a copy of the value)
 //   forced(year)                               the value; traps when absent
+//   forced(std::localtime(&now))               a C pointer result; traps when it is null
 //   orElse(a, [&] { return orElse(b, 0); })    nil-coalescing; the fallback is evaluated only
 //                                              when needed (a callable is called at most once)
 //
@@ -56,6 +57,14 @@ template <class T>
 T forced(std::optional<T>&& value) {
   if (!value) internal::foundNil();
   return std::move(*value);
+}
+
+// A C function's pointer result that may be null, forced as an optional is: the pointer, or a
+// trap when it is null.
+template <class T>
+T* forced(T* pointer) {
+  if (pointer == nullptr) internal::foundNil();
+  return pointer;
 }
 
 // The value when present; otherwise the fallback: a value, or a callable that yields one (called

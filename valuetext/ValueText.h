@@ -46,6 +46,9 @@
 // | generic types                    | "Array<Int>", "Dictionary<Text, Int>", "Set<Text>",      |
 // |                                  | "Optional<Int>", "Vector<Int>"; type arguments           |
 // |                                  | unqualified in the plain form, qualified in the debug    |
+// | Any, AnyHashable                 | the form of the value held, in the form asked for;       |
+// |                                  | their type names "Any", "AnyHashable": "Array<Any>",     |
+// |                                  | "Set<AnyHashable>"                                       |
 // | types declared in a block or     | the declared name ("Module.Name" qualified) /            |
 // | function / inside another type   | "Outer.Inner" ("Module.Outer.Inner" qualified)           |
 // | type values                      | the type's name, qualified in the debug form             |
@@ -53,15 +56,16 @@
 // |                                  | place, removal drops it, re-insertion appends            |
 // | set algebra                      | a copy keeps the order; a union appends the other set's  |
 // |                                  | new members in its order; subtracting keeps the rest's   |
-// | values of protocol type (Any)    | the held value's own form                                |
+// | values of protocol type          | the held value's own form; the type named after its      |
+// | (Existential)                    | protocol                                                 |
 //
 // How a program type takes part: Forms.h (the VALUE_TEXT_ lines, beside the type).
 // The pieces: Scalars.h, Tuple.h, Optional.h, Array.h, Dictionary.h (with Set), Enumeration.h,
 // Range.h, TypeValue.h; printing and interpolation: Print.h; checked integers: Integers.h;
 // deferred arguments: Deferred.h; reference-counted objects: Object.h; lazily computed fields:
-// Lazy.h; values of protocol type: Any.h; lazy and generated sequences, zip, and lists filtered,
-// mapped or joined: Sequence.h; error values and tryOrNil: Errors.h; actions run as a scope
-// ends: ScopeExit.h.
+// Lazy.h; values of protocol type: Existential.h; values of any type behind one type: Any.h;
+// lazy and generated sequences, zip, and lists filtered, mapped or joined: Sequence.h; error
+// values and tryOrNil: Errors.h; actions run as a scope ends: ScopeExit.h.
 
 #include "text/Text.h"
 #include "valuetext/Any.h"
@@ -70,6 +74,7 @@
 #include "valuetext/Dictionary.h"
 #include "valuetext/Enumeration.h"
 #include "valuetext/Errors.h"
+#include "valuetext/Existential.h"
 #include "valuetext/Forms.h"
 #include "valuetext/Integers.h"
 #include "valuetext/Lazy.h"

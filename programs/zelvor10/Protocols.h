@@ -4,8 +4,8 @@
 // another, and protocols with associated types.
 //
 // A protocol whose values the script holds (the elements of a list of Human values, the other
-// side of a greeting) is an abstract class that its adopters derive from, held as an Any
-// (valuetext/Any.h). A protocol with associated types is a concept, and every adopter is checked
+// side of a greeting) is an abstract class that its adopters derive from, held as an
+// Existential (valuetext/Existential.h). A protocol with associated types is a concept, and every adopter is checked
 // against it beside its declaration.
 
 #include <concepts>
@@ -114,8 +114,8 @@ class Person : public HealthInfo {
 static_assert(AdoptsHuman<Person>);
 
 // One line a human: "name: petPhrase".
-inline void printNames(const Array<Any<Human>>& list) {
-  for (const Any<Human>& human : list) {
+inline void printNames(const Array<Existential<Human>>& list) {
+  for (const Existential<Human>& human : list) {
     printItems(interpolated(human->name(), ": ", human->petPhrase()));
   }
 }

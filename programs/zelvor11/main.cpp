@@ -53,7 +53,7 @@ int main() {
     const SimpleDate date(1992, 7, 19);
     printItems(date);
     printItems(date.dayOfWeek());
-    const Any<Dateable> dateable = SimpleDate(2010, 2, 1);
+    const Existential<Dateable> dateable = SimpleDate(2010, 2, 1);
     printItems(dateable);
     printItems(dateable->dayOfWeek());
     const SimpleDate other(1991, 12, 14);
@@ -71,7 +71,7 @@ int main() {
 
   // A record that takes the extension's leap-year test, as a value of protocol type.
   {
-    const Any<Dateable2> date = SimpleDate2(1992, 7, 25);
+    const Existential<Dateable2> date = SimpleDate2(1992, 7, 25);
     printItems(date);
     printItems(date->dayOfWeek());
     printItems(date->isLeap());

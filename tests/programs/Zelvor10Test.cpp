@@ -59,7 +59,7 @@ TEST(Zelvor10HumanTest, PrintNamesShowsEachPetPhraseAndTheDefaults) {
 TEST(Zelvor10HumanTest, ListHoldsAPersonAsACopyAndACitizenShared) {
   const Ref<Citizen> citizen = make<Citizen>("双葉"_t);
   Person person("茜"_t);
-  const Array<Any<Human>> list{citizen, person};
+  const Array<Existential<Human>> list{citizen, person};
   citizen->setPetPhrase("次の休みは今日ですか"_t);
   person.setPetPhrase("了解"_t);
   EXPECT_EQ(list[0]->petPhrase(), "次の休みは今日ですか"_t);

@@ -161,9 +161,9 @@ TEST(Zelvor11DateTest, LeapYearsByTheDefaultRuleUnlessTheDateHasItsOwn) {
   };
   for (const Case& c : {Case{1992, true}, Case{2010, false}, Case{1900, false}, Case{2000, true},
                         Case{2012, true}, Case{2100, false}}) {
-    const Any<Dateable2> date = SimpleDate2(c.year, 1, 1);
+    const Existential<Dateable2> date = SimpleDate2(c.year, 1, 1);
     EXPECT_EQ(date->isLeap(), c.leap) << c.year;
-    const Any<Dateable2> own = make<Date2>(c.year, 2, c.leap ? 29 : 28);
+    const Existential<Dateable2> own = make<Date2>(c.year, 2, c.leap ? 29 : 28);
     EXPECT_FALSE(own->isLeap()) << c.year;
   }
 }
@@ -173,14 +173,14 @@ TEST(Zelvor11DateTest, TextsAndTheRecordForm) {
   EXPECT_EQ(debug(SimpleDate2(1992, 7, 25)), "1992. 7. 25");
   EXPECT_EQ(plain(make<Date2>(2010, 2, 1)), "2010. 2. 1");
   EXPECT_EQ(plain(SimpleDate(1992, 7, 19)), "SimpleDate(year: 1992, month: 7, day: 19)");
-  const Any<Dateable> date = SimpleDate(2010, 2, 1);
+  const Existential<Dateable> date = SimpleDate(2010, 2, 1);
   EXPECT_EQ(plain(date), "SimpleDate(year: 2010, month: 2, day: 1)");
   EXPECT_EQ(debug(date), "Zelvor11.SimpleDate(year: 2010, month: 2, day: 1)");
 }
 
 TEST(Zelvor11DateTest, ChangingTheTupleChangesEverythingReadFromIt) {
   const Ref<Date2> date = make<Date2>(2010, 2, 1);
-  const Any<Dateable2> held = date;
+  const Existential<Dateable2> held = date;
   date->tm = Tuple<Int, Int, Int>(1992, 7, 19);
   EXPECT_EQ(held->year(), 1992);
   EXPECT_EQ(held->month(), 7);

@@ -2,12 +2,15 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
-// A fresh directory for one test, removed with everything in it afterwards.
+// A fresh directory for one test under the temporary directory, removed with everything in it
+// afterwards. Names are taken relative to it.
 class ScratchDirectory {
  public:
   ScratchDirectory() {
@@ -28,17 +31,42 @@ class ScratchDirectory {
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-  // Writes a file of these bytes in the directory.
-  std::filesystem::path write(const std::string& name, const std::string& bytes) const {
+  const std::filesystem::path& path() const { return path_; }
+
+  // Writes a file of these bytes (a string, or a list of bytes) in the directory.
+  template <class Bytes>
+  std::filesystem::path write(const std::string& name, const Bytes& bytes) const {
     return writeAt(path_ / name, bytes);
   }
   // Writes a file of these bytes anywhere.
-  static std::filesystem::path writeAt(const std::filesystem::path& file,
-                                       const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
+  template <class Bytes>
+  static std::filesystem::path writeAt(const std::filesystem::path& file, const Bytes& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return file;
   }
-  const std::filesystem::path& path() const { return path_; }
+  static std::filesystem::path writeAt(const std::filesystem::path& file, const char* bytes) {
+    return writeAt(file, std::string(bytes));
+  }
+  std::filesystem::path write(const std::string& name, const char* bytes) const {
+    return writeAt(path_ / name, std::string(bytes));
+  }
+  // The bytes of a file in the directory.
+  template <class Bytes = std::string>
+  Bytes read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names of the entries, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
 
  private:
   std::filesystem::path path_;

@@ -1,6 +1,4 @@
-// Values of protocol type: an Any holds a record as a copy and an object as a shared reference,
-// reaches either through the protocol, and prints as the held value does. The test binary's module
-// name is "Tests".
+// Any and AnyHashable: what they give back, how they compare and hash, and how they print.
 
 #include "valuetext/Any.h"
 
@@ -13,104 +11,59 @@ namespace {
 
 using namespace valuetext;
 
-class Named {
- public:
-  VALUE_TEXT_NAME(Named)
-  virtual ~Named() = default;
-  virtual Text name() const = 0;
-  virtual void setName(Text name) = 0;
+TEST(AnyTest, GivesBackTheValueOnlyAsItsOwnType) {
+  const Any number = Int{2};
+  ASSERT_NE(number.getIf<Int>(), nullptr);
+  EXPECT_EQ(*number.getIf<Int>(), 2);
+  EXPECT_EQ(number.getIf<Int32>(), nullptr);  // no conversion on the way out
+  EXPECT_EQ(number.getIf<double>(), nullptr);
+  EXPECT_EQ(number.getIf<Text>(), nullptr);
 
- protected:
-  Named() = default;
-  Named(const Named&) = default;
-  Named& operator=(const Named&) = default;
-};
-
-class Tagged {
- public:
-  virtual ~Tagged() = default;
-  virtual Int tag() const = 0;
-};
-
-// A record that keeps its field behind the protocol's accessors.
-class Label : public Named {
- public:
-  VALUE_TEXT_RECORD(Label, name_, size)
-  explicit Label(Text initialName) : name_(std::move(initialName)) {}
-  Text name() const override { return name_; }
-  void setName(Text name) override { name_ = std::move(name); }
-  Int size = 12;
-
- private:
-  Text name_;
-};
-
-class Badge : public Object, public Named, public Tagged {
- public:
-  VALUE_TEXT_CLASS(Badge)
-  explicit Badge(Text initialName) : name_(std::move(initialName)) {}
-  Text name() const override { return name_; }
-  void setName(Text name) override { name_ = std::move(name); }
-  Int tag() const override { return 7; }
-
- private:
-  Text name_;
-};
-
-class Pennant : public Object, public Named {
- public:
-  VALUE_TEXT_CLASS(Pennant)
-  Text name() const override { return "旗"_t; }
-  void setName(Text) override {}
-  Text description() const { return "<pennant>"_t; }
-};
-
-TEST(AnyTest, RecordIsHeldAsACopyAndObjectAsASharedReference) {
-  Label label("cap"_t);
-  Any<Named> first = label;
-  Any<Named> second = first;
-  second->setName("hat"_t);
-  EXPECT_EQ(first->name(), "cap"_t);
-  EXPECT_EQ(second->name(), "hat"_t);
-  EXPECT_EQ(label.name(), "cap"_t);  // the Any holds its own copy
-  first = second;
-  second->setName("tie"_t);
-  EXPECT_EQ(first->name(), "hat"_t);
-
-  const Ref<Badge> badge = make<Badge>("gold"_t);
-  Any<Named> shared = badge;
-  const Any<Named> alias = shared;
-  shared->setName("silver"_t);
-  EXPECT_EQ(alias->name(), "silver"_t);
-  EXPECT_EQ(badge->name(), "silver"_t);
+  const Any text = "Lv5"_t;
+  EXPECT_EQ(*text.getIf<Text>(), "Lv5"_t);
+  const Any copy = text;  // a copy holds the text, not an Any
+  EXPECT_EQ(*copy.getIf<Text>(), "Lv5"_t);
+  EXPECT_EQ(copy.getIf<Any>(), nullptr);
 }
 
-TEST(AnyTest, PrintsTheHeldValueAsItsOwnTypeDoes) {
-  const Array<Any<Named>> values{Label("cap"_t), make<Badge>("gold"_t), make<Pennant>()};
-  EXPECT_EQ(plain(values[0]), "Label(name: \"cap\", size: 12)");  // name_ prints as name
-  EXPECT_EQ(debug(values[0]), "Tests.Label(name: \"cap\", size: 12)");
-  EXPECT_EQ(plain(values[1]), "Tests.Badge");
-  EXPECT_EQ(plain(values[2]), "<pennant>");
-  EXPECT_EQ(plain(values), "[Tests.Label(name: \"cap\", size: 12), Tests.Badge, <pennant>]");
-  EXPECT_EQ(plain(typeValue<Array<Any<Named>>>), "Array<Named>");
+TEST(AnyTest, PrintsAsTheHeldValueInTheFormAskedFor) {
+  EXPECT_EQ(plain(Any("IV"_t)), "IV");
+  EXPECT_EQ(debug(Any("IV"_t)), "\"IV\"");
+  EXPECT_EQ(plain(Any(163.0)), "163.0");
+  EXPECT_EQ(plain(Array<Any>{Int{5}, "Mental"_t, 168.0}), "[5, \"Mental\", 168.0]");
+  EXPECT_EQ(plain(Dictionary<AnyHashable, Any>{{Int{0}, "Zero"_t}, {"II"_t, Int{2}}}),
+            "[0: \"Zero\", \"II\": 2]");
+  EXPECT_EQ(plain(AnyHashable("out"_t)), "out");
+  EXPECT_EQ(debug(AnyHashable("out"_t)), "\"out\"");
 }
 
-TEST(AnyTest, HeldValueCanBeAskedForAnotherProtocol) {
-  const Any<Named> badge = make<Badge>("gold"_t);
-  const Any<Named> label = Label("cap"_t);
-  const auto* tagged = dynamic_cast<const Tagged*>(&*badge);
-  ASSERT_NE(tagged, nullptr);
-  EXPECT_EQ(tagged->tag(), 7);
-  EXPECT_EQ(dynamic_cast<const Tagged*>(&*label), nullptr);
+TEST(AnyTest, TypeNamesAreAnyAndAnyHashable) {
+  EXPECT_EQ(plain(typeValue<Array<Any>>), "Array<Any>");
+  EXPECT_EQ(plain(typeValue<Set<AnyHashable>>), "Set<AnyHashable>");
+  EXPECT_EQ(debug(typeValue<Dictionary<AnyHashable, Any>>), "Dictionary<AnyHashable, Any>");
 }
 
-TEST(AnyDeathTest, ReadingAnAnyThatWasMovedFromTraps) {
-  const auto readMovedFrom = [] {
-    Any<Named> value = Label("cap"_t);
-    const Any<Named> taken = std::move(value);
-    return value->name();  // read after the move, on purpose
-  };
-  EXPECT_DEATH(readMovedFrom(), "Fatal error: read of an Any that holds no value");
+TEST(AnyHashableTest, EqualWhenTheTypesAreTheSameAndTheValuesEqual) {
+  EXPECT_EQ(AnyHashable(Int{2}), AnyHashable(Int{2}));
+  EXPECT_NE(AnyHashable(Int{2}), AnyHashable(Int{3}));
+  EXPECT_NE(AnyHashable(Int{2}), AnyHashable(Int32{2}));  // another type
+  EXPECT_NE(AnyHashable(Int{2}), AnyHashable("2"_t));
+  // Texts compare by canonical equivalence, and hash alike when equal.
+  const AnyHashable composed("\u30B0"_t), decomposed("\u30AF\u3099"_t);
+  EXPECT_EQ(composed, decomposed);
+  EXPECT_EQ(composed.hashValue(), decomposed.hashValue());
+}
+
+TEST(AnyHashableTest, KeysASetAndGivesItsValueBack) {
+  Set<AnyHashable> set{Int{5}, "mental"_t, 168.0, "out"_t, Int{5}, "mental"_t};
+  EXPECT_EQ(set.count(), 4);
+  EXPECT_TRUE(set.contains("out"_t));
+  EXPECT_FALSE(set.contains(Int{168}));
+  Array<Text> texts;
+  for (const AnyHashable& element : set) {
+    if (const Text* text = element.base().getIf<Text>()) texts.append(*text);
+  }
+  EXPECT_EQ(texts, (Array<Text>{"mental"_t, "out"_t}));
 }
 
 }  // namespace

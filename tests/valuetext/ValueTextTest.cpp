@@ -450,6 +450,10 @@ TEST(OptionalDeathTest, ForcingAnAbsentValueTraps) {
                "Fatal error: unexpectedly found nil while unwrapping an Optional value");
   const ImplicitlyUnwrapped<Int> absent = nil;
   EXPECT_DEATH(static_cast<void>(absent + 1), "unexpectedly found nil");
+  // A C pointer result is forced the same way.
+  int value = 7;
+  EXPECT_EQ(forced(&value), &value);
+  EXPECT_DEATH(forced(static_cast<int*>(nullptr)), "unexpectedly found nil");
 }
 
 TEST(RangeTest, HalfOpenAndClosedMembership) {

@@ -1,0 +1,70 @@
+#pragma once
+
+// BitmapImageRep: our layer in place of the platform's bitmap image, on the real codecs: libpng
+// decodes a PNG image into 8-bit RGBA pixels, and libjpeg-turbo encodes those as a JPEG.
+//
+//   const Optional<BitmapImageRep> bitmap = BitmapImageRep::fromData(png);
+//   const Optional<Data> jpeg = bitmap->jpegRepresentation(
+//       {.compressionFactor = 0.5, .fallbackBackgroundColor = Color::white()});
+//
+// Decoding takes any PNG image (every colour type, bit depth and interlacing; colours as sRGB,
+// alpha kept, not premultiplied). It gives nothing for bytes that are not a whole, sound PNG
+// image (a bad signature or checksum, a truncated stream) and for an image wider or higher than
+// a JPEG can be (kMaximumSide pixels); the size of an image is checked, and the pixel buffer's
+// size computed without overflow, before any pixel memory is allocated.
+//
+// Encoding writes a baseline JPEG of three components (YCbCr) at the quality of the compression
+// factor (0 to 1; 0.5 is quality 50). JPEG holds no transparency, so each pixel is first laid
+// over the fallback background colour by its alpha: a transparent pixel becomes that colour.
+//
+// Both libraries are silent: their warnings are dropped and their errors become an absent
+// result; nothing is written to standard error and nothing ends the program.
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/Data.h"
+#include "valuetext/Integers.h"
+#include "valuetext/Optional.h"
+
+namespace platform {
+
+// An opaque colour, 8 bits a component.
+struct Color {
+  UInt8 red = 0;
+  UInt8 green = 0;
+  UInt8 blue = 0;
+  static constexpr Color white() { return {255, 255, 255}; }
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+// How a bitmap is encoded as a JPEG.
+struct JPEGProperties {
+  double compressionFactor = 1.0;  // 0 (smallest) to 1 (best)
+  Color fallbackBackgroundColor = Color::white();
+};
+
+class BitmapImageRep {
+ public:
+  // JPEG's largest width and height.
+  static constexpr Int kMaximumSide = 65500;
+
+  // The decoded PNG image, or absent.
+  static valuetext::Optional<BitmapImageRep> fromData(const Data& png);
+
+  Int pixelsWide() const { return width_; }
+  Int pixelsHigh() const { return height_; }
+
+  // The JPEG file's bytes, or absent when the encoder fails.
+  valuetext::Optional<Data> jpegRepresentation(const JPEGProperties& properties) const;
+
+ private:
+  BitmapImageRep(Int width, Int height, std::unique_ptr<UInt8[]> pixels)
+      : width_(width), height_(height), pixels_(std::move(pixels)) {}
+
+  Int width_;
+  Int height_;
+  std::unique_ptr<UInt8[]> pixels_;  // rows top to bottom, 4 bytes a pixel: R, G, B, A
+};
+
+}  // namespace platform

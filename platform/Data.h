@@ -1,0 +1,228 @@
+#pragma once
+
+// Data: our layer in place of the platform's byte buffer, a value type over a run of bytes, with
+// the file location (URL) that it is read from and written to.
+//
+//   Data bytes = {1, 0, 2, 0};                     its own copy of the bytes
+//   Data view = Data::bytesNoCopy(memory, 10);     over the caller's memory: no copy, never freed
+//   Data copy = view;                              shares the bytes with view ...
+//   copy[0] = 99;                                  ... until its first write, which copies them
+//   bytes.withUnsafeBytes<UInt16>([](TypedView<UInt16> words) { ... words[1] ... });
+//
+// Sharing. Copies of a buffer share its bytes; a write through one of them (an element, or a
+// mutable view) first gives that one its own copy if any other shares the bytes, so no other
+// value sees the write. A buffer made over caller memory reads and writes that memory directly
+// while it is the only one on it: the caller's own writes show through it. The caller keeps the
+// memory alive while a buffer is over it; no buffer ever frees it.
+//
+// Typed views read and write the bytes as elements of an integer type, in the machine's byte
+// order, through std::memcpy (never through a cast pointer, which would break aliasing rules).
+// A view has count() / sizeof(T) elements; an element outside them traps. A view is valid only
+// inside the function that receives it.
+//
+// Files. contentsOf reads a whole regular file of at most 256 MiB; it refuses anything else (a
+// directory, a device, a pipe: opened without blocking and refused before anything is read)
+// with a FileError. writeAtomically writes the bytes to a temporary file of an unpredictable
+// name in the target's directory and renames it over the target when every byte is on disk; on
+// any failure the temporary is removed and the target is as it was.
+//
+// Traps (fatalError): an index outside the buffer or a view, a negative count.
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "text/Fatal.h"
+#include "text/Text.h"
+#include "valuetext/Integers.h"
+
+namespace platform {
+
+using valuetext::Int;
+using valuetext::UInt8;
+
+// A file location: a path, absolute or relative to the working directory when it is used.
+class URL {
+ public:
+  // The location of a file (not a directory) at the path.
+  static URL fileURLWithPath(text::Text path) { return URL(std::move(path)); }
+
+  const text::Text& path() const { return path_; }
+  // The extension of the last path component: what follows its last "." when that dot is
+  // neither its first nor its last character; else empty.
+  text::Text pathExtension() const;
+  // The location without the extension and its dot; unchanged when there is none.
+  URL deletingPathExtension() const;
+  // The location with "." and the extension after its last component.
+  URL appendingPathExtension(const text::Text& extension) const;
+
+ private:
+  explicit URL(text::Text path) : path_(std::move(path)) {}
+  text::Text path_;
+};
+
+// Why reading or writing a file failed: what was attempted, and the system's error number (0
+// when the file was refused for what it is, not for a failing call).
+struct FileError {
+  enum class Operation { read, write };
+  Operation operation;
+  text::Text path;
+  int systemError;
+};
+
+namespace internal {  // not part of the API
+
+[[noreturn]] void viewIndexOutOfRange();
+
+template <class T>
+concept ViewElement = std::is_trivially_copyable_v<T> && !std::is_const_v<T>;
+
+}  // namespace internal
+
+// A read-only view of bytes as elements of type T.
+template <internal::ViewElement T>
+class TypedView {
+ public:
+  TypedView(const UInt8* bytes, std::size_t byteCount)
+      : bytes_(bytes), count_(static_cast<Int>(byteCount / sizeof(T))) {}
+
+  Int count() const { return count_; }
+  T operator[](Int i) const {
+    T element;
+    std::memcpy(&element, bytes_ + offset(i), sizeof(T));
+    return element;
+  }
+
+ protected:
+  std::size_t offset(Int i) const {
+    if (i < 0 || i >= count_) internal::viewIndexOutOfRange();
+    return static_cast<std::size_t>(i) * sizeof(T);
+  }
+
+ private:
+  const UInt8* bytes_;
+  Int count_;
+};
+
+// A view of bytes as elements of type T that may also change them.
+template <internal::ViewElement T>
+class MutableTypedView : public TypedView<T> {
+ public:
+  // One element, read and written in place.
+  class Element {
+   public:
+    operator T() const {
+      T element;
+      std::memcpy(&element, at_, sizeof(T));
+      return element;
+    }
+    Element& operator=(T element) {
+      std::memcpy(at_, &element, sizeof(T));
+      return *this;
+    }
+    Element& operator=(const Element& other) { return *this = static_cast<T>(other); }
+
+   private:
+    friend class MutableTypedView;
+    explicit Element(UInt8* at) : at_(at) {}
+    UInt8* at_;
+  };
+
+  MutableTypedView(UInt8* bytes, std::size_t byteCount)
+      : TypedView<T>(bytes, byteCount), bytes_(bytes) {}
+
+  using TypedView<T>::operator[];
+  Element operator[](Int i) { return Element(bytes_ + this->offset(i)); }
+
+ private:
+  UInt8* bytes_;
+};
+
+class Data {
+ public:
+  // One byte of a buffer: read as it stands, written after the buffer has its own bytes.
+  class Byte {
+   public:
+    operator UInt8() const { return data_.read(index_); }
+    Byte& operator=(UInt8 value) {
+      const std::size_t at = data_.checked(index_);
+      data_.mutableBytes()[at] = value;
+      return *this;
+    }
+
+   private:
+    friend class Data;
+    Byte(Data& data, Int index) : data_(data), index_(index) {}
+    Data& data_;
+    Int index_;
+  };
+
+  Data() = default;
+  Data(std::initializer_list<UInt8> bytes) : Data(std::span<const UInt8>(bytes)) {}
+  explicit Data(std::span<const UInt8> bytes);
+  // Takes the bytes over, without copying them.
+  explicit Data(std::vector<UInt8>&& bytes);
+  // Over the caller's memory, without copying it; the buffer never frees it.
+  static Data bytesNoCopy(UInt8* bytes, Int count);
+
+  // The whole file; throws FileError.
+  static Data contentsOf(const URL& location);
+  // Throws FileError, and leaves the target as it was.
+  void writeAtomically(const URL& location) const;
+
+  // The largest file contentsOf reads.
+  static constexpr Int kMaximumFileSize = Int{256} << 20;
+
+  Int count() const { return storage_ ? static_cast<Int>(storage_->count) : 0; }
+  bool isEmpty() const { return count() == 0; }
+
+  UInt8 operator[](Int i) const { return read(i); }
+  Byte operator[](Int i) { return Byte(*this, i); }
+
+  const UInt8* begin() const { return bytes(); }
+  const UInt8* end() const { return bytes() + count(); }
+
+  // Calls body with a read-only view of the bytes as elements of type T; returns what it returns.
+  template <class T, class Body>
+  decltype(auto) withUnsafeBytes(Body&& body) const {
+    return body(TypedView<T>(bytes(), static_cast<std::size_t>(count())));
+  }
+  // Calls body with a mutable view of the bytes as elements of type T, after this buffer has
+  // its own bytes; returns what it returns.
+  template <class T, class Body>
+  decltype(auto) withUnsafeMutableBytes(Body&& body) {
+    return body(MutableTypedView<T>(mutableBytes(), static_cast<std::size_t>(count())));
+  }
+
+  // The same bytes.
+  friend bool operator==(const Data& a, const Data& b) {
+    return a.count() == b.count() &&
+           (a.count() == 0 || std::memcmp(a.bytes(), b.bytes(), a.storage_->count) == 0);
+  }
+
+ private:
+  // The bytes: owned (in `owned`), or the caller's.
+  struct Storage {
+    std::vector<UInt8> owned;
+    UInt8* bytes = nullptr;
+    std::size_t count = 0;
+  };
+
+  const UInt8* bytes() const { return storage_ ? storage_->bytes : nullptr; }
+  std::size_t checked(Int i) const;
+  UInt8 read(Int i) const {
+    const std::size_t at = checked(i);
+    return storage_->bytes[at];
+  }
+  // The bytes to write to, copied first when another buffer shares them.
+  UInt8* mutableBytes();
+
+  std::shared_ptr<Storage> storage_;
+};
+
+}  // namespace platform

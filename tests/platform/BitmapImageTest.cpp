@@ -1,0 +1,121 @@
+// The image layer: PNG images decoded by libpng and encoded as JPEG by libjpeg-turbo, laid over
+// the fallback background; inputs that are not a whole, sound PNG image give nothing, silently.
+
+#include "platform/BitmapImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/ImageFiles.h"
+
+namespace {
+
+using namespace platform;
+using valuetext::Optional;
+
+Data dataOf(const Bytes& bytes) { return Data(std::span<const UInt8>(bytes)); }
+Bytes bytesOf(const Data& data) { return Bytes(data.begin(), data.end()); }
+
+const JPEGProperties kHalfQualityOverWhite{.compressionFactor = 0.5,
+                                           .fallbackBackgroundColor = Color::white()};
+
+TEST(BitmapImageTest, TransparentPixelsBecomeTheFallbackBackgroundInABaselineColourJPEG) {
+  const Optional<BitmapImageRep> bitmap =
+      BitmapImageRep::fromData(dataOf(pngOf(halfTransparent(64, 48))));
+  ASSERT_TRUE(bitmap.has_value());
+  EXPECT_EQ(bitmap->pixelsWide(), 64);
+  EXPECT_EQ(bitmap->pixelsHigh(), 48);
+
+  const Optional<Data> encoded = bitmap->jpegRepresentation(kHalfQualityOverWhite);
+  ASSERT_TRUE(encoded.has_value());
+  const Bytes jpeg = bytesOf(*encoded);
+  ASSERT_GT(jpeg.size(), 4u);
+  EXPECT_EQ(jpeg[0], 0xFF);  // SOI
+  EXPECT_EQ(jpeg[1], 0xD8);
+  EXPECT_EQ(jpeg[jpeg.size() - 2], 0xFF);  // EOI
+  EXPECT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+  const JPEGFrame frame = jpegFrame(jpeg);
+  EXPECT_EQ(frame.marker, 0xC0);
+  EXPECT_EQ(frame.width, 64);
+  EXPECT_EQ(frame.height, 48);
+  EXPECT_EQ(frame.components, 3);
+  // Quality 50 scales the standard luminance table by 100%: its first entry stays 16.
+  EXPECT_EQ(firstQuantizer(jpeg), 16);
+
+  const RGBImage decoded = decodedJPEG(jpeg);
+  const unsigned char* transparent = decoded.at(56, 24);  // black behind alpha 0
+  for (int c = 0; c < 3; ++c) EXPECT_GE(transparent[c], 245) << "component " << c;
+  const unsigned char* red = decoded.at(8, 24);
+  EXPECT_GE(red[0], 200);
+  EXPECT_LE(red[1], 40);
+  EXPECT_LE(red[2], 40);
+}
+
+TEST(BitmapImageTest, HalfTransparentPixelsBlendWithTheBackgroundColour) {
+  RGBAImage image{16, 16, Bytes(16 * 16 * 4, 0)};
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      unsigned char* pixel = image.at(x, y);
+      pixel[2] = 255, pixel[3] = 128;  // half-transparent blue
+    }
+  }
+  const Optional<BitmapImageRep> bitmap = BitmapImageRep::fromData(dataOf(pngOf(image)));
+  ASSERT_TRUE(bitmap.has_value());
+  const RGBImage decoded = decodedJPEG(bytesOf(*bitmap->jpegRepresentation(
+      {.compressionFactor = 1.0, .fallbackBackgroundColor = Color{255, 0, 0}})));
+  const unsigned char* pixel = decoded.at(8, 8);  // over red: about (127, 0, 128)
+  EXPECT_NEAR(pixel[0], 127, 8);
+  EXPECT_NEAR(pixel[1], 0, 8);
+  EXPECT_NEAR(pixel[2], 128, 8);
+}
+
+TEST(BitmapImageTest, DecodesEveryKindOfPNG) {
+  const std::vector<unsigned char> gray(20 * 10, 128);
+  const std::vector<unsigned char> grayAlpha(20 * 10 * 2, 0);
+  const std::vector<unsigned char> rgb(20 * 10 * 3, 60);
+  const std::vector<std::uint16_t> deep(20 * 10 * 4, 30000);
+  struct Case {
+    const char* kind;
+    png_uint_32 format;
+    const void* pixels;
+  };
+  for (const Case& c :
+       {Case{"gray", PNG_FORMAT_GRAY, gray.data()},
+        Case{"gray and alpha", PNG_FORMAT_GA, grayAlpha.data()},
+        Case{"colour", PNG_FORMAT_RGB, rgb.data()},
+        Case{"16-bit colour and alpha", PNG_FORMAT_LINEAR_RGB_ALPHA, deep.data()}}) {
+    const Optional<BitmapImageRep> bitmap =
+        BitmapImageRep::fromData(dataOf(pngOf(20, 10, c.format, c.pixels)));
+    ASSERT_TRUE(bitmap.has_value()) << c.kind;
+    const Optional<Data> jpeg = bitmap->jpegRepresentation(kHalfQualityOverWhite);
+    ASSERT_TRUE(jpeg.has_value()) << c.kind;
+    const JPEGFrame frame = jpegFrame(bytesOf(*jpeg));
+    EXPECT_EQ(frame.width, 20) << c.kind;
+    EXPECT_EQ(frame.height, 10) << c.kind;
+    EXPECT_EQ(frame.components, 3) << c.kind;
+  }
+}
+
+TEST(BitmapImageTest, GivesNothingForBytesThatAreNotAWholeSoundPNGImage) {
+  const Bytes png = pngOf(halfTransparent(64, 48));
+  const Bytes truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+  const std::string textFile = "not an image\n";
+  struct Case {
+    const char* kind;
+    Bytes bytes;
+  };
+  for (const Case& c : {Case{"empty", {}}, Case{"text", Bytes(textFile.begin(), textFile.end())},
+                        Case{"truncated", truncated}, Case{"bad checksum", withBadChecksum(png)},
+                        Case{"100000 x 100000", claimingSize(png, 100000, 100000)},
+                        Case{"65501 wide", claimingSize(png, 65501, 1)},
+                        Case{"65501 high", claimingSize(png, 1, 65501)}}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(BitmapImageRep::fromData(dataOf(c.bytes)).has_value()) << c.kind;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.kind;
+  }
+}
+
+}  // namespace
