@@ -380,8 +380,9 @@ class ClassDefinition {
     using Thunk = internal::MethodOf<member>;
     static_assert(std::is_base_of_v<typename Thunk::OwnerType, T>,
                   "a method of the class or of one of its C++ bases");
-    description_.methods.push_back({std::string(selector), std::string(Thunk::encoding().view()),
-                                    reinterpret_cast<IMP>(&Thunk::call)});
+    const TypeEncoding encoding = Thunk::encoding();
+    description_.methods.push_back(
+        {std::string(selector), std::string(encoding.view()), reinterpret_cast<IMP>(&Thunk::call)});
     return *this;
   }
 

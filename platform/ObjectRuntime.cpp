@@ -285,13 +285,12 @@ constexpr char kDeallocTypes[] = "v16@0:8";
 constexpr char kRespondsToSelectorTypes[] = "c24@0:8:16";
 constexpr char kPerformSelectorTypes[] = "@24@0:8:16";
 constexpr char kPerformSelectorWithObjectTypes[] = "@32@0:8:16@24";
-static_assert(methodTypeEncoding<decltype(NSObject_init)>().view() == kInitTypes);
-static_assert(methodTypeEncoding<decltype(NSObject_dealloc)>().view() == kDeallocTypes);
-static_assert(methodTypeEncoding<decltype(NSObject_respondsToSelector)>().view() ==
+static_assert(methodTypeEncoding<decltype(NSObject_init)>() == kInitTypes);
+static_assert(methodTypeEncoding<decltype(NSObject_dealloc)>() == kDeallocTypes);
+static_assert(methodTypeEncoding<decltype(NSObject_respondsToSelector)>() ==
               kRespondsToSelectorTypes);
-static_assert(methodTypeEncoding<decltype(NSObject_performSelector)>().view() ==
-              kPerformSelectorTypes);
-static_assert(methodTypeEncoding<decltype(NSObject_performSelectorWithObject)>().view() ==
+static_assert(methodTypeEncoding<decltype(NSObject_performSelector)>() == kPerformSelectorTypes);
+static_assert(methodTypeEncoding<decltype(NSObject_performSelectorWithObject)>() ==
               kPerformSelectorWithObjectTypes);
 
 const objc_method nsObjectMethods[] = {

@@ -275,10 +275,16 @@ Class objc_registerClass(const ClassDescription& description);
 // --- Type encodings
 // -------------------------------------------------------------------------------
 
-// A type encoding, built at compile time.
+// A type encoding, built at compile time. Its view borrows its characters, so a temporary gives
+// none.
 class TypeEncoding {
  public:
-  constexpr std::string_view view() const { return {chars_, size_}; }
+  constexpr std::string_view view() const& { return {chars_, size_}; }
+  std::string_view view() const&& = delete;
+  friend constexpr bool operator==(const TypeEncoding& encoding, std::string_view text) {
+    return encoding.view() == text;
+  }
+
   constexpr void append(std::string_view piece) {
     if (size_ + piece.size() > sizeof chars_) text::fatalError("type encoding too long");
     for (const char c : piece) chars_[size_++] = c;

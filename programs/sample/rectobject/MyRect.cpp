@@ -22,7 +22,7 @@ T* ivarOf(id object, std::ptrdiff_t offset) {
 }
 
 constexpr char kSuperInitTypes[] = "@16@0:8";
-static_assert(methodTypeEncoding<id(id, SEL)>().view() == kSuperInitTypes);
+static_assert(methodTypeEncoding<id(id, SEL)>() == kSuperInitTypes);
 
 // -initWithOrigin:upperRight: NSObject's init, then the two points, stored as they are (the
 // object is not shared yet).
@@ -62,11 +62,11 @@ void setUpperRight(id self, SEL, CGPoint point) {
 constexpr char kInitTypes[] = "@48@0:8{CGPoint=dd}16{CGPoint=dd}32";
 constexpr char kGetterTypes[] = "{CGPoint=dd}16@0:8";
 constexpr char kSetterTypes[] = "v32@0:8{CGPoint=dd}16";
-static_assert(methodTypeEncoding<decltype(initWithOriginUpperRight)>().view() == kInitTypes);
-static_assert(methodTypeEncoding<decltype(origin)>().view() == kGetterTypes);
-static_assert(methodTypeEncoding<decltype(setOrigin)>().view() == kSetterTypes);
-static_assert(methodTypeEncoding<decltype(upperRight)>().view() == kGetterTypes);
-static_assert(methodTypeEncoding<decltype(setUpperRight)>().view() == kSetterTypes);
+static_assert(methodTypeEncoding<decltype(initWithOriginUpperRight)>() == kInitTypes);
+static_assert(methodTypeEncoding<decltype(origin)>() == kGetterTypes);
+static_assert(methodTypeEncoding<decltype(setOrigin)>() == kSetterTypes);
+static_assert(methodTypeEncoding<decltype(upperRight)>() == kGetterTypes);
+static_assert(methodTypeEncoding<decltype(setUpperRight)>() == kSetterTypes);
 
 const objc_method methods[] = {
     {"initWithOrigin:upperRight:", kInitTypes, reinterpret_cast<IMP>(&initWithOriginUpperRight)},
