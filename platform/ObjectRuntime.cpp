@@ -85,31 +85,42 @@ std::string methodName(id receiver, SEL selector) {
 // --- Realizing a class
 // ----------------------------------------------------------------------------
 
-// A dispatch table with room for at least twice as many methods as it holds, so probes are short
-// and always meet an empty slot.
-struct TableBuilder {
-  explicit TableBuilder(std::size_t methods) {
-    const std::size_t size = std::max<std::size_t>(8, std::bit_ceil(methods * 2));
-    entries.assign(size, DispatchEntry{});
-    mask = size - 1;
-    shift = static_cast<unsigned>(64 - std::countr_zero(size));
-  }
-
-  // A method of a nearer class replaces the one it overrides.
-  void put(const DispatchEntry& entry) {
-    for (std::size_t slot = internal::slotFor(entry.selector, shift);; slot = (slot + 1) & mask) {
-      DispatchEntry& current = entries[slot];
-      if (current.selector == nullptr || current.selector == entry.selector) {
-        current = entry;
-        return;
-      }
-    }
-  }
-
-  std::vector<DispatchEntry> entries;
+// The dispatch table of the methods: where room allows, each sits in the slot that its selector
+// hashes to, so a send takes one probe. The table starts at twice the number of methods and
+// doubles while two of them share a slot, up to 32 times that number; beyond that, neighbours
+// that collide go to the next free slot. There is always a free one, which ends every probe.
+struct Table {
+  const DispatchEntry* entries;
   std::size_t mask;
   unsigned shift;
 };
+
+unsigned shiftFor(std::size_t size) { return static_cast<unsigned>(64 - std::countr_zero(size)); }
+
+bool sharesASlot(const std::vector<DispatchEntry>& methods, std::size_t size) {
+  std::vector<bool> taken(size);
+  for (const DispatchEntry& method : methods) {
+    const std::size_t slot = internal::slotFor(method.selector, shiftFor(size));
+    if (taken[slot]) return true;
+    taken[slot] = true;
+  }
+  return false;
+}
+
+Table makeTable(const std::vector<DispatchEntry>& methods) {
+  std::size_t size = std::max<std::size_t>(8, std::bit_ceil(methods.size() * 2));
+  const std::size_t largest = std::max<std::size_t>(64, std::bit_ceil(methods.size() * 32));
+  while (size < largest && sharesASlot(methods, size)) size *= 2;
+  auto* entries = new DispatchEntry[size]();
+  const std::size_t mask = size - 1;
+  const unsigned shift = shiftFor(size);
+  for (const DispatchEntry& method : methods) {
+    std::size_t slot = internal::slotFor(method.selector, shift);
+    while (entries[slot].selector != nullptr) slot = (slot + 1) & mask;
+    entries[slot] = method;
+  }
+  return Table{entries, mask, shift};
+}
 
 void checkLayout(const objc_class_data& data, const RealizedClass* superclass) {
   const std::size_t superclassSize = superclass ? superclass->instanceSize : 0;
@@ -147,16 +158,12 @@ const RealizedClass& realizeOneLocked(Registry& r, Class cls) {
     reference.selector = internSelector(r, reference.name);
   }
 
-  std::size_t inherited = 0;
+  // Every method that the instances answer: the inherited ones, then the class's own, each of
+  // which replaces the one it overrides.
+  std::vector<DispatchEntry> answered;
   if (superclass) {
     for (std::size_t i = 0; i <= superclass->mask; ++i) {
-      if (superclass->table[i].selector) ++inherited;
-    }
-  }
-  TableBuilder table(inherited + data.methods.size());
-  if (superclass) {
-    for (std::size_t i = 0; i <= superclass->mask; ++i) {
-      if (superclass->table[i].selector) table.put(superclass->table[i]);
+      if (superclass->table[i].selector) answered.push_back(superclass->table[i]);
     }
   }
   std::vector<SEL> own;
@@ -166,16 +173,23 @@ const RealizedClass& realizeOneLocked(Registry& r, Class cls) {
       classFault(data.name, std::string("it has two methods ") + method.name);
     }
     own.push_back(selector);
-    table.put(DispatchEntry{selector, method.implementation, internal::internTypes(method.types),
-                            &method});
+    const DispatchEntry entry{selector, method.implementation, internal::internTypes(method.types),
+                              &method};
+    const auto overridden = std::find_if(
+        answered.begin(), answered.end(),
+        [&](const DispatchEntry& inherited) { return inherited.selector == selector; });
+    if (overridden != answered.end()) {
+      *overridden = entry;
+    } else {
+      answered.push_back(entry);
+    }
   }
+  const Table table = makeTable(answered);
 
   auto* realized = new RealizedClass{};
   realized->mask = table.mask;
   realized->shift = table.shift;
-  auto* entries = new DispatchEntry[table.entries.size()];
-  std::copy(table.entries.begin(), table.entries.end(), entries);
-  realized->table = entries;
+  realized->table = table.entries;
   realized->instanceSize = data.instanceSize;
   realized->isMetaclass = isMetaclass;
   if (data.constructNative || data.destroyNative) {
@@ -190,6 +204,8 @@ const RealizedClass& realizeOneLocked(Registry& r, Class cls) {
     classFault(data.name, "a class of that name is already registered");
   }
   cls->realized.store(realized, std::memory_order_release);
+  cls->dispatchShift = realized->shift;
+  cls->dispatchTable.store(realized->table, std::memory_order_release);
   return *realized;
 }
 
@@ -411,7 +427,8 @@ bool class_isMetaClass(Class cls) { return cls && (cls->data->flags & objc_class
 std::size_t class_getInstanceSize(Class cls) { return realize(cls).instanceSize; }
 
 Method class_getInstanceMethod(Class cls, SEL selector) {
-  const DispatchEntry* entry = internal::findInTable(realize(cls), selector);
+  const RealizedClass& realized = realize(cls);
+  const DispatchEntry* entry = internal::findInTable(realized.table, realized.shift, selector);
   return entry ? entry->method : nullptr;
 }
 
@@ -540,7 +557,10 @@ const char* internTypes(std::string_view types) {
 }
 
 const DispatchEntry& lookUpMethodSlowly(id receiver, Class cls, SEL selector) {
-  if (const DispatchEntry* entry = findInTable(realize(cls), selector)) return *entry;
+  const RealizedClass& realized = realize(cls);
+  if (const DispatchEntry* entry = findInTable(realized.table, realized.shift, selector)) {
+    return *entry;
+  }
   fatalError(methodName(receiver, selector) + ": unrecognized selector sent to " +
              (isClassObject(receiver) ? "class" : "instance"));
 }

@@ -160,7 +160,12 @@ struct RealizedClass {
 struct objc_class : objc_object {
   Class superclass;
   const objc_class_data* data;
+  // Set by the runtime when it realizes the class: what it made of the class, then, last, the
+  // dispatch table and its shift (RealizedClass's own), kept here so that a send finds them in
+  // the class itself.
   std::atomic<const internal::RealizedClass*> realized{nullptr};
+  std::atomic<const internal::DispatchEntry*> dispatchTable{nullptr};
+  unsigned dispatchShift = 0;
 };
 
 // A super send's receiver and the class whose code sends it.
@@ -393,9 +398,10 @@ inline std::size_t slotFor(SEL selector, unsigned shift) {
       (reinterpret_cast<std::uintptr_t>(selector) * 0x9E3779B97F4A7C15u) >> shift);
 }
 
-inline const DispatchEntry* findInTable(const RealizedClass& cls, SEL selector) {
-  for (std::size_t slot = slotFor(selector, cls.shift);; slot = (slot + 1) & cls.mask) {
-    const DispatchEntry& entry = cls.table[slot];
+inline const DispatchEntry* findInTable(const DispatchEntry* table, unsigned shift, SEL selector) {
+  const std::size_t mask = ~std::size_t{0} >> shift;
+  for (std::size_t slot = slotFor(selector, shift);; slot = (slot + 1) & mask) {
+    const DispatchEntry& entry = table[slot];
     if (entry.selector == selector) return &entry;
     if (entry.selector == nullptr) return nullptr;
   }
@@ -406,8 +412,10 @@ const DispatchEntry& lookUpMethodSlowly(id receiver, Class cls, SEL selector);
 
 // The method that a message to the receiver runs, starting at cls.
 inline const DispatchEntry& lookUpMethod(id receiver, Class cls, SEL selector) {
-  if (const RealizedClass* realized = cls->realized.load(std::memory_order_acquire)) {
-    if (const DispatchEntry* entry = findInTable(*realized, selector)) return *entry;
+  if (const DispatchEntry* table = cls->dispatchTable.load(std::memory_order_acquire)) {
+    if (const DispatchEntry* entry = findInTable(table, cls->dispatchShift, selector)) {
+      return *entry;
+    }
   }
   return lookUpMethodSlowly(receiver, cls, selector);
 }
