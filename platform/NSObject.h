@@ -258,41 +258,32 @@ using RuntimeType = typename Bridge<std::remove_cvref_t<T>>::Runtime;
 template <auto member>
 struct MethodOf;
 
-template <class Owner, class Result, class... Parameters>
-struct MemberSignature {
-  using OwnerType = Owner;
+// The method of a member function of Object (a const Owner for a const member function).
+template <class Object, auto member, class Result, class... Parameters>
+struct MemberMethod {
+  using OwnerType = std::remove_const_t<Object>;
   using ResultType = Result;
+
   static constexpr TypeEncoding encoding() {
     return methodTypeEncoding<RuntimeType<Result>(id, SEL, RuntimeType<Parameters>...)>();
+  }
+  static RuntimeType<Result> call(id self, SEL, RuntimeType<Parameters>... arguments) {
+    Object& object = *static_cast<Object*>(self);
+    if constexpr (std::is_void_v<Result>) {
+      (object.*member)(Bridge<std::remove_cvref_t<Parameters>>::toNative(arguments)...);
+    } else {
+      return Bridge<std::remove_cvref_t<Result>>::toRuntime(
+          (object.*member)(Bridge<std::remove_cvref_t<Parameters>>::toNative(arguments)...));
+    }
   }
 };
 
 template <class Owner, class Result, class... Parameters, Result (Owner::*member)(Parameters...)>
-struct MethodOf<member> : MemberSignature<Owner, Result, Parameters...> {
-  static RuntimeType<Result> call(id self, SEL, RuntimeType<Parameters>... arguments) {
-    Owner& object = *static_cast<Owner*>(self);
-    if constexpr (std::is_void_v<Result>) {
-      (object.*member)(Bridge<std::remove_cvref_t<Parameters>>::toNative(arguments)...);
-    } else {
-      return Bridge<std::remove_cvref_t<Result>>::toRuntime(
-          (object.*member)(Bridge<std::remove_cvref_t<Parameters>>::toNative(arguments)...));
-    }
-  }
-};
+struct MethodOf<member> : MemberMethod<Owner, member, Result, Parameters...> {};
 
 template <class Owner, class Result, class... Parameters,
           Result (Owner::*member)(Parameters...) const>
-struct MethodOf<member> : MemberSignature<Owner, Result, Parameters...> {
-  static RuntimeType<Result> call(id self, SEL, RuntimeType<Parameters>... arguments) {
-    const Owner& object = *static_cast<const Owner*>(self);
-    if constexpr (std::is_void_v<Result>) {
-      (object.*member)(Bridge<std::remove_cvref_t<Parameters>>::toNative(arguments)...);
-    } else {
-      return Bridge<std::remove_cvref_t<Result>>::toRuntime(
-          (object.*member)(Bridge<std::remove_cvref_t<Parameters>>::toNative(arguments)...));
-    }
-  }
-};
+struct MethodOf<member> : MemberMethod<const Owner, member, Result, Parameters...> {};
 
 template <class Field>
 constexpr std::string_view ivarEncoding() {

@@ -445,12 +445,32 @@ struct MessageArgument<T> {
   }
 };
 
+// (Inlined: a send checks its encoding on every call.)
 template <class Result, class... Arguments>
-const char* callTypes() {
+[[gnu::always_inline]] inline const char* callTypes() {
   static constexpr TypeEncoding encoding = methodTypeEncoding<Result(id, SEL, Arguments...)>();
   static const char* const interned = internTypes(encoding.view());
   return interned;
 }
+
+// A call with these C++ types: its encoding, and the call of an implementation of it.
+template <class Result, class... Arguments>
+struct MessageCall {
+  static_assert(MessageType<Result>,
+                "a message returns void, an id or a value of a type that the runtime encodes");
+  static_assert((MessageType<typename MessageArgument<Arguments>::Type> && ...),
+                "a message's arguments are objects or values of types that the runtime encodes");
+
+  [[gnu::always_inline]] static const char* types() {
+    return callTypes<Result, typename MessageArgument<Arguments>::Type...>();
+  }
+  [[gnu::always_inline]] static Result call(IMP implementation, id receiver, SEL selector,
+                                            Arguments... arguments) {
+    using Implementation = Result (*)(id, SEL, typename MessageArgument<Arguments>::Type...);
+    return reinterpret_cast<Implementation>(implementation)(
+        receiver, selector, MessageArgument<Arguments>::pass(arguments)...);
+  }
+};
 
 }  // namespace internal
 
@@ -459,35 +479,22 @@ const char* callTypes() {
 // method's encoding is not that of this call: objc_msgSend<CGPoint>(rect, origin).
 template <class Result, class... Arguments>
 Result objc_msgSend(id receiver, SEL selector, Arguments... arguments) {
-  static_assert(MessageType<Result>,
-                "a message returns void, an id or a value of a type that the runtime encodes");
-  static_assert((MessageType<typename internal::MessageArgument<Arguments>::Type> && ...),
-                "a message's arguments are objects or values of types that the runtime encodes");
-  using Implementation =
-      Result (*)(id, SEL, typename internal::MessageArgument<Arguments>::Type...);
+  using Call = internal::MessageCall<Result, Arguments...>;
   if (receiver == nullptr) internal::messageToNoObject(selector);
-  const char* const types =
-      internal::callTypes<Result, typename internal::MessageArgument<Arguments>::Type...>();
   const internal::DispatchEntry& method = internal::lookUpMethod(receiver, receiver->isa, selector);
-  if (method.types != types) internal::typeMismatch(receiver, selector, method.types, types);
-  return reinterpret_cast<Implementation>(method.implementation)(
-      receiver, selector, internal::MessageArgument<Arguments>::pass(arguments)...);
+  if (method.types != Call::types()) {
+    internal::typeMismatch(receiver, selector, method.types, Call::types());
+  }
+  return Call::call(method.implementation, receiver, selector, arguments...);
 }
 
 // Sends the message to the implementation that super.currentClass inherits: the search starts at
 // its superclass, whatever the receiver's class. Checked as objc_msgSend is.
 template <class Result, class... Arguments>
 Result objc_msgSendSuper2(const objc_super& super, SEL selector, Arguments... arguments) {
-  static_assert(MessageType<Result>,
-                "a message returns void, an id or a value of a type that the runtime encodes");
-  static_assert((MessageType<typename internal::MessageArgument<Arguments>::Type> && ...),
-                "a message's arguments are objects or values of types that the runtime encodes");
-  using Implementation =
-      Result (*)(id, SEL, typename internal::MessageArgument<Arguments>::Type...);
-  const char* const types =
-      internal::callTypes<Result, typename internal::MessageArgument<Arguments>::Type...>();
-  return reinterpret_cast<Implementation>(objc_msgLookupSuper2(&super, selector, types))(
-      super.receiver, selector, internal::MessageArgument<Arguments>::pass(arguments)...);
+  using Call = internal::MessageCall<Result, Arguments...>;
+  return Call::call(objc_msgLookupSuper2(&super, selector, Call::types()), super.receiver, selector,
+                    arguments...);
 }
 
 }  // namespace platform
