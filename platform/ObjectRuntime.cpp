@@ -234,7 +234,8 @@ struct alignas(16) ObjectHeader {
   std::atomic<std::uint64_t> references;
 };
 
-// While dealloc runs: retains and releases are balanced and change nothing that matters.
+// The count while dealloc runs: what dealloc's code retains it releases again, and the object
+// goes whatever the count says.
 constexpr std::uint64_t kDeallocating = std::uint64_t{1} << 62;
 
 ObjectHeader* headerOf(id object) { return reinterpret_cast<ObjectHeader*>(object) - 1; }
@@ -396,9 +397,9 @@ void objc_release(id object) {
   if (before == 1) {
     references.store(kDeallocating, std::memory_order_relaxed);
     objc_msgSend<void>(object, deallocSelector());
-  } else if (before == 0) {
-    fatalError(methodName(object, deallocSelector()) +
-               ": an object released more often than it was retained");
+  } else if (before == 0 || before == kDeallocating) {
+    fatalError(std::string("an object of class ") + object_getClassName(object) +
+               " released more often than it was retained");
   }
 }
 

@@ -18,7 +18,8 @@
 //
 // Messages. Realizing a class builds its dispatch table: every method that its instances answer,
 // its own and those it inherits (found by walking the superclass chain once, nearest first),
-// hashed by SEL. A send is one probe of the receiver's class's table: no walk, no string compare.
+// hashed by SEL, each in the slot its selector hashes to where room allows, and kept in the class
+// itself. A send is one probe of the receiver's class's table: no walk, no string compare.
 // A super send names the class its code is written in (objc_super::currentClass) and starts at
 // that class's superclass, so a method that a subclass inherits never reaches itself again.
 //
@@ -47,14 +48,14 @@
 //                                       offset word (ptrdiff_t)
 //   zelva_objc_<function>               a runtime function that     zelva_objc_copyStruct
 //                                       class data's code calls     zelva_objc_msgLookupSuper2
-// A super send from class data's code is objc_msgLookupSuper2 (which checks the call's encoding)
-// followed by a call of the implementation it gives, as the platform's runtime does where it
-// can't forward arguments in place.
+// A super send from class data's code is the send in two steps: objc_msgLookupSuper2 (which
+// checks the call's encoding), then a call of the implementation it gives, as its own type.
 //
 // Traps (fatalError): a message that the receiver doesn't answer, a typed send whose encoding
 // differs from the method's, a message to no object, a class whose data doesn't hold together
-// (a layout that overlaps its superclass's, a name already taken, one selector twice), and the
-// release of an object that is already being deallocated.
+// (a layout that overlaps its superclass's, a name already taken, one selector twice), and a
+// release that has no reference left to give up (also while the object's dealloc runs, during
+// which retains and releases must pair up).
 
 #include <atomic>
 #include <cstddef>

@@ -313,6 +313,30 @@ TEST_F(RuntimeTest, KeptObjectIsNeverDestroyed) {
   EXPECT_TRUE(events.empty());
 }
 
+// Gives up, in its dealloc, a reference that it never took.
+class Overreleasing : public NSObject {
+ public:
+  static Class objcClass() {
+    static const Class overreleasing = ClassDefinition<Overreleasing, NSObject>("Overreleasing")
+                                           .initializer<>("init")
+                                           .method<&Overreleasing::dealloc>("dealloc")
+                                           .registered();
+    return overreleasing;
+  }
+  id init() { return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init")); }
+  void dealloc() {
+    objc_release(objc_retain(this));  // paired: nothing happens
+    objc_release(this);
+    objc_msgSendSuper2<void>({this, objcClass()}, sel_registerName("dealloc"));
+  }
+};
+
+TEST_F(RuntimeDeathTest, ReleaseWithoutAReferenceToGiveUpTraps) {
+  EXPECT_DEATH(allocInit<Overreleasing>().reset(),
+               "Fatal error: an object of class Overreleasing released more often than it was "
+               "retained");
+}
+
 TEST_F(RuntimeDeathTest, ReadingAnEmptyReferenceTraps) {
   Retained<Animal> animal = allocInit<Animal>(4L);
   animal.reset();
