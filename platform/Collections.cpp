@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace platform::collections {
 
 namespace {
 
@@ -163,4 +163,4 @@ Ref<PlatformObject> Bridging<Any>::toObject(const Any& value) {
   text::fatalError("a value of this type has no platform object");
 }
 
-}  // namespace platform
+}  // namespace platform::collections

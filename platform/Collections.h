@@ -59,7 +59,7 @@
 #include "text/Fatal.h"
 #include "valuetext/ValueText.h"
 
-namespace platform {
+namespace platform::collections {
 
 using valuetext::Any;
 using valuetext::AnyHashable;
@@ -88,16 +88,16 @@ inline bool operator==(const Ref<PlatformObject>& a, const Ref<PlatformObject>& 
   return a->isEqual(*b);
 }
 
-}  // namespace platform
+}  // namespace platform::collections
 
 template <>
-struct std::hash<valuetext::Ref<platform::PlatformObject>> {
-  std::size_t operator()(const valuetext::Ref<platform::PlatformObject>& object) const {
+struct std::hash<valuetext::Ref<platform::collections::PlatformObject>> {
+  std::size_t operator()(const valuetext::Ref<platform::collections::PlatformObject>& object) const {
     return object->hash();
   }
 };
 
-namespace platform {
+namespace platform::collections {
 
 class NSString final : public PlatformObject {
  public:
@@ -392,11 +392,11 @@ struct Bridging<Dictionary<K, V>> {
   }
 };
 
-}  // namespace platform
+}  // namespace platform::collections
 
 template <>
-struct valuetext::Formatter<platform::PlatformClass> {
-  static void write(std::string& out, const platform::PlatformClass& value, Form) {
+struct valuetext::Formatter<platform::collections::PlatformClass> {
+  static void write(std::string& out, const platform::collections::PlatformClass& value, Form) {
     out += value.name;
   }
 };

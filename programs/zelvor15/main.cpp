@@ -24,6 +24,7 @@
 
 using namespace zelvor15;
 using namespace platform;
+using namespace platform::collections;
 
 // A list of bytes as the C library's character buffer (a char may alias any byte).
 char* cBuffer(Array<Int8>& buffer) { return reinterpret_cast<char*>(&buffer[0]); }

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace platform;
+using namespace platform::collections;
 using text::operator""_t;
 using text::Text;
 

@@ -1,0 +1,421 @@
+#pragma once
+
+// NSObject: the object runtime's root class as C++ code uses it (ObjectRuntime.h is the runtime
+// level beneath): classes written in C++, managed references and the references that selector
+// calls hand back, and the runtime's text object NSString.
+//
+//   class Fruit : public Food {
+//    public:
+//     static Class objcClass() {
+//       static const Class fruit = ClassDefinition<Fruit, Food>("Fruit")
+//                                      .method<&Fruit::name>("name")
+//                                      .property("name", "T@\"NSString\",N,R")
+//                                      .registered();
+//       return fruit;
+//     }
+//     Text name() const { return _name; }
+//   };
+//
+//   Retained<Fruit> pear = allocInit<Fruit>("梨"_t);        allocates, runs Fruit's init("梨")
+//   Optional<Unmanaged<NSObject>> handed = pear->performSelector(sel_registerName("name"));
+//   Retained<NSObject> name = handed->adopt();              takes the handed reference over
+//
+// A class written in C++:
+// - Its C++ type derives from its superclass's and has no virtual functions, so the instance is
+//   the C++ object with the class pointer first. The runtime builds it in the instance's memory
+//   (its default constructor) and NSObject's dealloc destroys it. A C++ type that adds fields
+//   gives the class its size; one that adds none keeps its superclass's (ARect's is MyRect's 40).
+// - Its initializers are member functions init(...) that return the result of the super init they
+//   send (an id); allocInit calls one directly, and initializer<Parameters...>(selector) registers
+//   it for sends too.
+// - Its methods are member functions, registered by method<&T::member>(selector) with the encoding
+//   of their signature as the runtime sees it: a Text crosses as an NSString, a pointer to an
+//   object as an id (checked to be of its class when it comes in), a Retained<T> result as the
+//   reference it hands over (the ownership rule), anything else as it is.
+// - A super send names the class its code is written in: objc_msgSendSuper2<id>({this,
+//   objcClass()}, ...), where C++ finds the writing class's own objcClass(). An override of
+//   dealloc is the method "dealloc", and it ends with that super send.
+//
+// References. Retained<T> holds one reference: copying it retains, dropping it releases (the last
+// release deallocates). Unmanaged<T> is the one reference that a selector call handed back:
+// adopt() takes it over (the count stays); copy() takes a reference of its own (the count rises)
+// and never gives the handed one back, so the object lives to the end of the run.
+// keepToEndOfRun(ref) hands one more reference to the runtime for good: the object is never
+// destroyed, and stays reachable.
+//
+// Text forms: an NSString prints as its text; any other object of the runtime as its class's name.
+//
+// Traps (fatalError): reading a Retained that holds no object (after reset() or a move), an
+// object that is not of the class expected of it (a cast, an argument, an initializer's result),
+// and an initializer that a class declares but doesn't implement.
+
+#include <bit>
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "platform/ObjectRuntime.h"
+#include "platform/PlatformText.h"
+#include "text/Text.h"
+#include "valuetext/Forms.h"
+#include "valuetext/Optional.h"
+
+namespace platform {
+
+template <class T>
+class Retained;
+template <class T>
+class Unmanaged;
+
+// The root class: every class of the runtime derives from it, and so does every C++ type of one.
+class NSObject : public objc_object {
+ public:
+  NSObject() = default;  // the runtime sets the class pointer once the object is built
+  NSObject(const NSObject&) = delete;
+  NSObject& operator=(const NSObject&) = delete;
+
+  static Class objcClass() { return &zelva_objc_class_NSObject; }
+
+  // The messages of NSObject, sent, so that a class's override runs.
+  bool respondsToSelector(SEL selector);
+  // The object that the method returns (one reference, handed to the caller), or absent when it
+  // returns none.
+  valuetext::Optional<Unmanaged<NSObject>> performSelector(SEL selector);
+  valuetext::Optional<Unmanaged<NSObject>> performSelector(SEL selector, id object);
+};
+
+namespace internal {
+
+[[noreturn]] void notOfClass(id object, Class cls);
+
+}  // namespace internal
+
+// The object as a T; traps unless it is one (of T's class or a subclass).
+template <class T>
+T* checkedCast(id object) {
+  if (!object_isKindOfClass(object, T::objcClass())) internal::notOfClass(object, T::objcClass());
+  return static_cast<T*>(object);
+}
+
+// A managed reference: holds one reference to its object.
+template <class T>
+class Retained {
+ public:
+  // Takes over a reference that the caller owns: the count stays as it is.
+  static Retained adopt(T* object) { return Retained(object); }
+  // A reference of its own: the count rises by one.
+  static Retained retaining(T* object) {
+    objc_retain(object);
+    return Retained(object);
+  }
+
+  Retained(const Retained& other) : object_(other.object_) { objc_retain(object_); }
+  Retained(Retained&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  template <class U>
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Retained(const Retained<U>& other)
+      : object_(other.object_) {
+    objc_retain(object_);
+  }
+  template <class U>
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Retained(Retained<U>&& other)
+      : object_(std::exchange(other.object_, nullptr)) {}
+  Retained& operator=(Retained other) noexcept {
+    std::swap(object_, other.object_);
+    return *this;
+  }
+  ~Retained() { objc_release(object_); }
+
+  T* get() const {
+    if (object_ == nullptr) text::fatalError("read of a reference that holds no object");
+    return object_;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+
+  // Gives up this reference now; the object dies if it was the last one.
+  void reset() { objc_release(std::exchange(object_, nullptr)); }
+  // Hands this reference on as it is, to an owner that will release it (a method's result).
+  [[nodiscard]] T* handOver() && { return std::exchange(object_, nullptr); }
+
+ private:
+  template <class>
+  friend class Retained;
+
+  explicit Retained(T* object) : object_(object) {
+    if (object_ == nullptr) text::fatalError("a managed reference to no object");
+  }
+
+  T* object_;
+};
+
+// The reference that a selector call handed to its caller. Take it once: adopt() or copy().
+template <class T>
+class Unmanaged {
+ public:
+  explicit Unmanaged(T* handed) : object_(handed) {}
+
+  // Takes the handed reference over: the count stays as it is.
+  Retained<T> adopt() const { return Retained<T>::adopt(object_); }
+  // A new reference: the count rises by one, and the handed reference is never given back, so
+  // the object lives to the end of the run.
+  Retained<T> copy() const {
+    Retained<T> copied = Retained<T>::retaining(object_);
+    objc_keepToEndOfRun(object_);
+    return copied;
+  }
+
+ private:
+  T* object_;
+};
+
+// Keeps the object alive to the end of the run: it is never destroyed.
+template <class T>
+void keepToEndOfRun(const Retained<T>& object) {
+  objc_keepToEndOfRun(objc_retain(object.get()));
+}
+
+// Allocates an instance of T's class and runs T's initializer init(arguments...) on it, as the
+// language does for T(arguments...): the result holds the reference that the initializer hands on.
+template <class T, class... Arguments>
+Retained<T> allocInit(Arguments&&... arguments) {
+  T* object = static_cast<T*>(objc_allocWithZone(T::objcClass()));
+  return Retained<T>::adopt(checkedCast<T>(object->init(std::forward<Arguments>(arguments)...)));
+}
+
+// For an initializer that a class declares (or inherits from the platform) but doesn't
+// implement: stops the program.
+[[noreturn]] void unimplementedInitializer(id object, std::string_view initializer);
+
+// --- The runtime's text object -------------------------------------------------------------------
+
+// An object of the runtime that holds a text, as the platform's text class (PlatformText) holds
+// it; it crosses to and from Text unchanged, decomposed marks included.
+class NSString : public NSObject {
+ public:
+  static Class objcClass();
+  static Retained<NSString> withText(const text::Text& text) { return allocInit<NSString>(text); }
+
+  // Keeps the text, then lets NSObject's init finish.
+  id init(const text::Text& text);
+
+  text::Text text() const { return text_.text(); }
+  text::Text description() const { return text(); }
+
+ private:
+  PlatformText text_{text::Text()};
+};
+
+// --- Classes written in C++ ------------------------------------------------------------------
+
+namespace internal {
+
+// A native type as the runtime passes it, and the crossings between the two.
+template <class T>
+struct Bridge;
+
+template <>
+struct Bridge<void> {
+  using Runtime = void;
+};
+
+// The types that a message takes as they are.
+template <MessageType T>
+requires(!std::is_void_v<T>) struct Bridge<T> {
+  using Runtime = T;
+  static T toNative(T value) { return value; }
+  static T toRuntime(T value) { return value; }
+};
+
+// An object that comes in, checked to be of its class (an id comes in as it is).
+template <class T>
+requires(ObjectPointer<T> && !MessageType<T>) struct Bridge<T> {
+  using Runtime = id;
+  static T toNative(id object) { return checkedCast<std::remove_pointer_t<T>>(object); }
+};
+
+// A text crosses as an NSString; one that goes out is a new object, handed over.
+template <>
+struct Bridge<text::Text> {
+  using Runtime = id;
+  static text::Text toNative(id object) { return checkedCast<NSString>(object)->text(); }
+  static id toRuntime(const text::Text& text) { return NSString::withText(text).handOver(); }
+};
+
+// An object that goes out is the reference its Retained hands over.
+template <class T>
+struct Bridge<Retained<T>> {
+  using Runtime = id;
+  static id toRuntime(Retained<T> object) { return std::move(object).handOver(); }
+};
+
+template <class T>
+using RuntimeType = typename Bridge<std::remove_cvref_t<T>>::Runtime;
+
+// A member function as a method: its implementation and its encoding.
+template <auto member>
+struct MethodOf;
+
+// The method of a member function of Object (a const Owner for a const member function).
+template <class Object, auto member, class Result, class... Parameters>
+struct MemberMethod {
+  using OwnerType = std::remove_const_t<Object>;
+  using ResultType = Result;
+
+  static constexpr TypeEncoding encoding() {
+    return methodTypeEncoding<RuntimeType<Result>(id, SEL, RuntimeType<Parameters>...)>();
+  }
+  static RuntimeType<Result> call(id self, SEL, RuntimeType<Parameters>... arguments) {
+    Object& object = *static_cast<Object*>(self);
+    if constexpr (std::is_void_v<Result>) {
+      (object.*member)(Bridge<std::remove_cvref_t<Parameters>>::toNative(arguments)...);
+    } else {
+      return Bridge<std::remove_cvref_t<Result>>::toRuntime(
+          (object.*member)(Bridge<std::remove_cvref_t<Parameters>>::toNative(arguments)...));
+    }
+  }
+};
+
+template <class Owner, class Result, class... Parameters, Result (Owner::*member)(Parameters...)>
+struct MethodOf<member> : MemberMethod<Owner, member, Result, Parameters...> {};
+
+template <class Owner, class Result, class... Parameters,
+          Result (Owner::*member)(Parameters...) const>
+struct MethodOf<member> : MemberMethod<const Owner, member, Result, Parameters...> {};
+
+template <class Field>
+constexpr std::string_view ivarEncoding() {
+  if constexpr (MessageType<Field>) {
+    return TypeEncodingOf<Field>::value;
+  } else {
+    return "?";  // a native type that the runtime doesn't know
+  }
+}
+
+[[noreturn]] void fieldsOverUnknownLayout(std::string_view className);
+
+}  // namespace internal
+
+// The definition of a class written in C++, T, of superclass Superclass (T's C++ base).
+// registered() registers it with the runtime; call it once (a function-local static).
+template <class T, class Superclass>
+class ClassDefinition {
+  static_assert(std::is_base_of_v<NSObject, Superclass> && std::is_base_of_v<Superclass, T>,
+                "a class's C++ type derives from its superclass's, and every class from NSObject");
+  static_assert(!std::is_polymorphic_v<T>,
+                "an instance begins with its class pointer: no virtual functions");
+  static_assert(alignof(T) <= 16, "instances are aligned to 16 bytes");
+
+ public:
+  explicit ClassDefinition(std::string_view name) {
+    description_.name = name;
+    description_.superclass = Superclass::objcClass();
+    const std::size_t superclassSize = class_getInstanceSize(description_.superclass);
+    if (sizeof(T) > sizeof(Superclass)) {
+      // Fields of its own, which C++ lays out after its base's.
+      if (sizeof(Superclass) != superclassSize) internal::fieldsOverUnknownLayout(name);
+      description_.instanceSize = sizeof(T);
+    } else {
+      description_.instanceSize = superclassSize;
+    }
+    if constexpr (!std::is_trivially_default_constructible_v<T> ||
+                  !std::is_trivially_destructible_v<T>) {
+      description_.constructNative = [](void* memory) -> id { return new (memory) T; };
+      description_.destroyNative = [](id object) { static_cast<T*>(object)->~T(); };
+    }
+  }
+
+  // A field as an instance variable. (This platform's C++ ABI gives a pointer to a data member
+  // as the member's offset.)
+  template <auto field>
+  ClassDefinition& ivar(std::string_view name) {
+    using Field = std::remove_reference_t<decltype(std::declval<T&>().*field)>;
+    const Field T::*own = field;
+    static_assert(sizeof own == sizeof(std::ptrdiff_t));
+    description_.ivars.push_back({std::string(name), std::bit_cast<std::ptrdiff_t>(own),
+                                  sizeof(Field), alignof(Field),
+                                  std::string(internal::ivarEncoding<Field>())});
+    return *this;
+  }
+
+  // A member function as a method. Its object result is a Retained (handed over) or a Text.
+  template <auto member>
+  ClassDefinition& method(std::string_view selector) {
+    using Thunk = internal::MethodOf<member>;
+    static_assert(!std::is_same_v<typename Thunk::ResultType, id> &&
+                      !internal::ObjectPointer<typename Thunk::ResultType>,
+                  "a method hands its object result over: return a Retained");
+    return add<member>(selector);
+  }
+
+  // The member function init(Parameters...) as an initializer: it hands on the reference that
+  // it took over.
+  template <class... Parameters>
+  ClassDefinition& initializer(std::string_view selector) {
+    constexpr id (T::*init)(Parameters...) = &T::init;
+    return add<init>(selector);
+  }
+
+  ClassDefinition& property(std::string_view name, std::string_view attributes) {
+    description_.properties.push_back({std::string(name), std::string(attributes)});
+    return *this;
+  }
+
+  Class registered() { return objc_registerClass(description_); }
+
+ private:
+  template <auto member>
+  ClassDefinition& add(std::string_view selector) {
+    using Thunk = internal::MethodOf<member>;
+    static_assert(std::is_base_of_v<typename Thunk::OwnerType, T>,
+                  "a method of the class or of one of its C++ bases");
+    const TypeEncoding encoding = Thunk::encoding();
+    description_.methods.push_back(
+        {std::string(selector), std::string(encoding.view()), reinterpret_cast<IMP>(&Thunk::call)});
+    return *this;
+  }
+
+  ClassDescription description_;
+};
+
+// --- The messages of NSObject
+// ---------------------------------------------------------------------
+
+namespace internal {
+
+inline valuetext::Optional<Unmanaged<NSObject>> handed(id object) {
+  if (object == nullptr) return valuetext::nil;
+  return Unmanaged<NSObject>(static_cast<NSObject*>(object));
+}
+
+void writeObjectText(std::string& out, id object);
+
+}  // namespace internal
+
+inline bool NSObject::respondsToSelector(SEL selector) {
+  return objc_msgSend<BOOL>(this, sel_registerName("respondsToSelector:"), selector) != 0;
+}
+
+inline valuetext::Optional<Unmanaged<NSObject>> NSObject::performSelector(SEL selector) {
+  return internal::handed(objc_msgSend<id>(this, sel_registerName("performSelector:"), selector));
+}
+
+inline valuetext::Optional<Unmanaged<NSObject>> NSObject::performSelector(SEL selector, id object) {
+  return internal::handed(
+      objc_msgSend<id>(this, sel_registerName("performSelector:withObject:"), selector, object));
+}
+
+}  // namespace platform
+
+// Both forms alike: an NSString's text, or the name of the object's class.
+template <class T>
+struct valuetext::Formatter<platform::Retained<T>> {
+  static void write(std::string& out, const platform::Retained<T>& object, Form) {
+    platform::internal::writeObjectText(out, object.get());
+  }
+  static void writeTypeName(std::string& out, bool) {
+    out += platform::class_getName(T::objcClass());
+  }
+};

@@ -1,0 +1,440 @@
+// The object runtime and its root class: class data, messages through the class chain, super
+// sends, typed sends, reference counts and dealloc, the ownership of selector results, NSString,
+// and the atomic struct copy.
+
+#include "platform/ObjectRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/NSObject.h"
+#include "support/TextForms.h"
+
+namespace {
+
+using namespace platform;
+using text::Text;
+using text::operator""_t;
+using valuetext::forced;
+
+// What happened, in order.
+std::vector<std::string> events;
+
+// A native field that says when it is destroyed.
+struct Tag {
+  std::string name;
+  ~Tag() {
+    if (!name.empty()) events.push_back(name + " destroyed");
+  }
+};
+
+class Animal : public NSObject {
+ public:
+  static Class objcClass() {
+    static const Class animal = ClassDefinition<Animal, NSObject>("Animal")
+                                    .ivar<&Animal::legs>("legs")
+                                    .ivar<&Animal::tag>("tag")
+                                    .initializer<long>("initWithLegs:")
+                                    .method<&Animal::sound>("sound")
+                                    .method<&Animal::legCount>("legCount")
+                                    .method<&Animal::describe>("describe")
+                                    .method<&Animal::rest>("rest")
+                                    .method<&Animal::greet>("greet:")
+                                    .method<&Animal::offspring>("offspring")
+                                    .property("legs", "Tq,N,R,Vlegs")
+                                    .registered();
+    return animal;
+  }
+
+  id init(long count) {
+    legs = count;
+    return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init"));
+  }
+
+  Text sound() const { return "..."_t; }
+  long legCount() const { return legs; }
+  Text describe() const { return "Animal"_t; }
+  void rest() { events.push_back("rest"); }
+  void greet(const Animal* other) { events.push_back("greet " + std::to_string(other->legs)); }
+  Retained<Animal> offspring() const { return allocInit<Animal>(legs); }
+
+  long legs = 0;
+  Tag tag;
+};
+
+class Dog : public Animal {
+ public:
+  static Class objcClass() {
+    static const Class dog = ClassDefinition<Dog, Animal>("Dog")
+                                 .method<&Dog::sound>("sound")
+                                 .method<&Dog::describe>("describe")
+                                 .method<&Dog::dealloc>("dealloc")
+                                 .registered();
+    return dog;
+  }
+
+  Text sound() const { return "ワン"_t; }
+  // The superclass's description, then its own: a super send from here starts at Animal, also
+  // when the receiver is a Puppy, which inherits this method.
+  Text describe() {
+    const id described = objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("describe"));
+    const Retained<NSString> text = Retained<NSString>::adopt(checkedCast<NSString>(described));
+    return text->text() + " Dog"_t;
+  }
+  void dealloc() {
+    events.push_back("Dog dealloc");
+    objc_msgSendSuper2<void>({this, objcClass()}, sel_registerName("dealloc"));
+  }
+};
+
+class Puppy : public Dog {
+ public:
+  static Class objcClass() {
+    static const Class puppy = ClassDefinition<Puppy, Dog>("Puppy").registered();
+    return puppy;
+  }
+};
+
+class Runt : public Puppy {
+ public:
+  static Class objcClass() {
+    static const Class runt = ClassDefinition<Runt, Puppy>("Runt").registered();
+    return runt;
+  }
+};
+
+class RuntimeTest : public testing::Test {
+ protected:
+  void SetUp() override { events.clear(); }
+};
+
+// The text of a message's NSString result, which the caller owns.
+std::string textAnswer(id receiver, SEL selector) {
+  const id answer = objc_msgSend<id>(receiver, selector);
+  return std::string(Retained<NSString>::adopt(checkedCast<NSString>(answer))->text().utf8());
+}
+
+// --- Selectors and encodings ---------------------------------------------------------------------
+
+TEST(ObjectRuntimeSelectorTest, OneSelectorPerName) {
+  const SEL speak = sel_registerName("speak");
+  EXPECT_EQ(sel_registerName(std::string("spe") + "ak"), speak);
+  EXPECT_NE(sel_registerName("speakTo:"), speak);
+  EXPECT_STREQ(sel_getName(speak), "speak");
+}
+
+TEST(ObjectRuntimeEncodingTest, MethodEncodingsFollowThePublishedRules) {
+  struct Case {
+    TypeEncoding derived;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {methodTypeEncoding<id(id, SEL)>(), "@16@0:8"},
+      {methodTypeEncoding<void(id, SEL)>(), "v16@0:8"},
+      {methodTypeEncoding<void(id, SEL, id)>(), "v24@0:8@16"},
+      {methodTypeEncoding<id(id, SEL, SEL, id)>(), "@32@0:8:16@24"},
+      {methodTypeEncoding<BOOL(id, SEL, SEL)>(), "c24@0:8:16"},
+      {methodTypeEncoding<CGPoint(id, SEL)>(), "{CGPoint=dd}16@0:8"},
+      {methodTypeEncoding<void(id, SEL, CGPoint)>(), "v32@0:8{CGPoint=dd}16"},
+      {methodTypeEncoding<id(id, SEL, CGPoint, CGPoint)>(), "@48@0:8{CGPoint=dd}16{CGPoint=dd}32"},
+      {methodTypeEncoding<double(id, SEL)>(), "d16@0:8"},
+      // Integers narrower than an int take an int's room in the frame.
+      {methodTypeEncoding<void(id, SEL, char, bool, short)>(), "v28@0:8c16B20s24"},
+      {methodTypeEncoding<long(id, SEL, float, unsigned long, Class)>(), "q36@0:8f16Q20#28"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.derived.view(), c.expected);
+}
+
+// --- Class data
+// ------------------------------------------------------------------------------------
+
+TEST_F(RuntimeTest, AClassWrittenInCppIsRegisteredWithItsLayoutPropertiesAndMethods) {
+  const Class animal = Animal::objcClass();
+  EXPECT_STREQ(class_getName(animal), "Animal");
+  EXPECT_EQ(class_getSuperclass(animal), NSObject::objcClass());
+  EXPECT_EQ(class_getInstanceSize(animal), sizeof(Animal));
+
+  // The metaclass: its superclass is NSObject's metaclass; every metaclass's class is the root's.
+  const Class metaclass = object_getClass(animal);
+  EXPECT_TRUE(class_isMetaClass(metaclass));
+  EXPECT_EQ(class_getSuperclass(metaclass), object_getClass(NSObject::objcClass()));
+  EXPECT_EQ(object_getClass(metaclass), object_getClass(NSObject::objcClass()));
+  EXPECT_EQ(object_getClass(object_getClass(NSObject::objcClass())),
+            object_getClass(NSObject::objcClass()));
+  EXPECT_TRUE(class_copyMethodList(metaclass).empty());
+
+  // The instance variables sit where C++ put the fields.
+  const Retained<Animal> animalObject = allocInit<Animal>(4L);
+  const auto offsetOf = [&](const void* field) {
+    return static_cast<const char*>(field) - reinterpret_cast<const char*>(animalObject.get());
+  };
+  const Ivar legs = class_getInstanceVariable(animal, "legs");
+  ASSERT_NE(legs, nullptr);
+  EXPECT_EQ(ivar_getOffset(legs), offsetOf(&animalObject->legs));
+  EXPECT_STREQ(ivar_getTypeEncoding(legs), "q");
+  EXPECT_EQ(legs->size, sizeof(long));
+  EXPECT_EQ(legs->alignment, alignof(long));
+  const Ivar tag = class_getInstanceVariable(animal, "tag");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(ivar_getOffset(tag), offsetOf(&animalObject->tag));
+  EXPECT_STREQ(ivar_getTypeEncoding(tag), "?");  // a native type
+
+  EXPECT_STREQ(property_getAttributes(class_getProperty(animal, "legs")), "Tq,N,R,Vlegs");
+
+  // The methods in the order of the definition, each with the encoding of its bridged
+  // signature: a Text goes out as an object, an object comes in as one.
+  std::vector<std::string> methods;
+  for (const Method method : class_copyMethodList(animal)) {
+    methods.push_back(std::string(sel_getName(method_getName(method))) + " " +
+                      method_getTypeEncoding(method));
+  }
+  EXPECT_EQ(methods,
+            (std::vector<std::string>{"initWithLegs: @24@0:8q16", "sound @16@0:8",
+                                      "legCount q16@0:8", "describe @16@0:8", "rest v16@0:8",
+                                      "greet: v24@0:8@16", "offspring @16@0:8"}));
+}
+
+TEST_F(RuntimeTest, InstanceBeginsWithItsClassPointerAndItsCountLivesOutsideIt) {
+  const Retained<Dog> dog = allocInit<Dog>(4L);
+  Class first8Bytes;
+  std::memcpy(&first8Bytes, dog.get(), sizeof first8Bytes);
+  EXPECT_EQ(first8Bytes, Dog::objcClass());
+  // A class that adds no fields keeps its superclass's size; nothing is added for the count.
+  EXPECT_EQ(class_getInstanceSize(Dog::objcClass()), sizeof(Animal));
+  EXPECT_EQ(class_getInstanceSize(NSObject::objcClass()), sizeof(objc_object));
+}
+
+// --- Messages
+// --------------------------------------------------------------------------------------
+
+TEST_F(RuntimeTest, SendFindsOwnInheritedAndOverridingMethodsThroughTheChain) {
+  const SEL sound = sel_registerName("sound");
+  const SEL legCount = sel_registerName("legCount");
+  struct Case {
+    id object;
+    const char* sound;
+  };
+  const Retained<Animal> animal = allocInit<Animal>(4L);
+  const Retained<Dog> dog = allocInit<Dog>(4L);
+  const Retained<Runt> runt = allocInit<Runt>(3L);  // Dog's sound is two classes up
+  for (const Case& c :
+       {Case{animal.get(), "..."}, Case{dog.get(), "ワン"}, Case{runt.get(), "ワン"}}) {
+    EXPECT_EQ(textAnswer(c.object, sound), c.sound);
+  }
+  EXPECT_EQ(objc_msgSend<long>(runt.get(), legCount), 3);  // three classes up
+
+  for (const SEL selector : {sound, legCount, sel_registerName("respondsToSelector:")}) {
+    EXPECT_TRUE(runt->respondsToSelector(selector)) << sel_getName(selector);
+  }
+  EXPECT_FALSE(runt->respondsToSelector(sel_registerName("fly")));
+  EXPECT_FALSE(class_respondsToSelector(Animal::objcClass(), sel_registerName("dealloc:")));
+}
+
+TEST_F(RuntimeTest, SuperSendStartsAboveTheClassItIsWrittenInSoAnInheritedOneDoesNotRecurse) {
+  const SEL describe = sel_registerName("describe");
+  EXPECT_EQ(textAnswer(allocInit<Dog>(4L).get(), describe), "Animal Dog");
+  EXPECT_EQ(textAnswer(allocInit<Puppy>(4L).get(), describe), "Animal Dog");  // Dog's, inherited
+  EXPECT_EQ(textAnswer(allocInit<Runt>(4L).get(), describe), "Animal Dog");
+}
+
+using RuntimeDeathTest = RuntimeTest;
+
+TEST_F(RuntimeDeathTest, UnknownSelectorsMismatchedEncodingsAndNoReceiverTrap) {
+  const Retained<Dog> dog = allocInit<Dog>(4L);
+  EXPECT_DEATH(objc_msgSend<void>(dog.get(), sel_registerName("fly")),
+               "Fatal error: -\\[Dog fly\\]: unrecognized selector sent to instance");
+  EXPECT_DEATH(objc_msgSend<int>(dog.get(), sel_registerName("legCount")),
+               "Fatal error: -\\[Dog legCount\\]: sent as i16@0:8, but the method's type is "
+               "q16@0:8");
+  EXPECT_DEATH(objc_msgSend<void>(dog.get(), sel_registerName("greet:"), 4L),
+               "sent as v24@0:8q16, but the method's type is v24@0:8@16");
+  EXPECT_DEATH(objc_msgSend<void>(nullptr, sel_registerName("rest")),
+               "Fatal error: message rest sent to no object");
+  EXPECT_DEATH(objc_msgSendSuper2<void>({dog.get(), Dog::objcClass()}, sel_registerName("fly")),
+               "unrecognized selector");
+  EXPECT_DEATH(objc_msgSendSuper2<int>({dog.get(), Dog::objcClass()}, sel_registerName("rest")),
+               "sent as i16@0:8, but the method's type is v16@0:8");
+}
+
+TEST_F(RuntimeDeathTest, AnObjectArgumentOfAnotherClassTraps) {
+  const Retained<Dog> dog = allocInit<Dog>(4L);
+  const Retained<NSString> text = NSString::withText("x"_t);
+  EXPECT_DEATH(objc_msgSend<void>(dog.get(), sel_registerName("greet:"), text.get()),
+               "Fatal error: an object of class NSString where a Animal is expected");
+  EXPECT_DEATH(checkedCast<Dog>(allocInit<Animal>(4L).get()),
+               "an object of class Animal where a Dog is expected");
+}
+
+// --- Reference counts --------------------------------------------------------------------------
+
+TEST_F(RuntimeTest, LastReleaseSendsDeallocSoTheOverrideRunsThenTheFieldsAreDestroyed) {
+  Retained<Dog> dog = allocInit<Dog>(4L);
+  dog->tag.name = "tag";
+  Retained<Dog> second = dog;
+  dog.reset();
+  EXPECT_TRUE(events.empty());
+  second.reset();
+  EXPECT_EQ(events, (std::vector<std::string>{"Dog dealloc", "tag destroyed"}));
+
+  events.clear();
+  Retained<Animal> animal = allocInit<Animal>(2L);  // NSObject's dealloc alone
+  animal->tag.name = "animal";
+  animal.reset();
+  EXPECT_EQ(events, (std::vector<std::string>{"animal destroyed"}));
+}
+
+TEST_F(RuntimeTest, AdoptTakesTheHandedReferenceOverAndCopyKeepsItForGood) {
+  const Retained<Dog> parent = allocInit<Dog>(4L);
+  const SEL offspring = sel_registerName("offspring");
+
+  Retained<NSObject> adopted = forced(parent->performSelector(offspring)).adopt();
+  static_cast<Animal*>(adopted.get())->tag.name = "adopted";
+  adopted.reset();
+  EXPECT_EQ(events, (std::vector<std::string>{"adopted destroyed"}));
+
+  events.clear();
+  Retained<NSObject> copied = forced(parent->performSelector(offspring)).copy();
+  static_cast<Animal*>(copied.get())->tag.name = "copied";
+  const Retained<NSObject> second = copied;
+  copied.reset();
+  EXPECT_TRUE(events.empty());  // the handed reference is never given back
+}
+
+TEST_F(RuntimeTest, KeptObjectIsNeverDestroyed) {
+  Retained<Animal> kept = allocInit<Animal>(4L);
+  kept->tag.name = "kept";
+  keepToEndOfRun(kept);
+  kept.reset();
+  EXPECT_TRUE(events.empty());
+}
+
+// Gives up, in its dealloc, a reference that it never took.
+class Overreleasing : public NSObject {
+ public:
+  static Class objcClass() {
+    static const Class overreleasing = ClassDefinition<Overreleasing, NSObject>("Overreleasing")
+                                           .initializer<>("init")
+                                           .method<&Overreleasing::dealloc>("dealloc")
+                                           .registered();
+    return overreleasing;
+  }
+  id init() { return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init")); }
+  void dealloc() {
+    objc_release(objc_retain(this));  // paired: nothing happens
+    objc_release(this);
+    objc_msgSendSuper2<void>({this, objcClass()}, sel_registerName("dealloc"));
+  }
+};
+
+TEST_F(RuntimeDeathTest, ReleaseWithoutAReferenceToGiveUpTraps) {
+  EXPECT_DEATH(allocInit<Overreleasing>().reset(),
+               "Fatal error: an object of class Overreleasing released more often than it was "
+               "retained");
+}
+
+TEST_F(RuntimeDeathTest, ReadingAnEmptyReferenceTraps) {
+  Retained<Animal> animal = allocInit<Animal>(4L);
+  animal.reset();
+  EXPECT_DEATH(animal->legCount(), "Fatal error: read of a reference that holds no object");
+}
+
+// --- performSelector -------------------------------------------------------------------------
+
+TEST_F(RuntimeTest, PerformSelectorCallsMethodsOfNoOrOneObjectArgument) {
+  const Retained<Dog> dog = allocInit<Dog>(4L);
+  const Retained<Animal> friendAnimal = allocInit<Animal>(2L);
+  const SEL sound = sel_registerName("sound");
+  const SEL rest = sel_registerName("rest");
+  const SEL greet = sel_registerName("greet:");
+
+  // An object result reaches the caller; a method that returns nothing gives no object.
+  EXPECT_EQ(plain(forced(dog->performSelector(sound)).adopt()), "ワン");
+  EXPECT_EQ(dog->performSelector(rest), valuetext::nil);
+  // With an object: a method of one object argument gets it; one of none goes without it.
+  EXPECT_EQ(dog->performSelector(greet, friendAnimal.get()), valuetext::nil);
+  EXPECT_EQ(plain(forced(dog->performSelector(sound, friendAnimal.get())).adopt()), "ワン");
+  EXPECT_EQ(dog->performSelector(rest, friendAnimal.get()), valuetext::nil);
+  EXPECT_EQ(events, (std::vector<std::string>{"rest", "greet 2", "rest"}));
+}
+
+TEST_F(RuntimeDeathTest, PerformSelectorOfAnyOtherShapeTraps) {
+  const Retained<Dog> dog = allocInit<Dog>(4L);
+  EXPECT_DEATH(dog->performSelector(sel_registerName("legCount")),
+               "Fatal error: -\\[Dog legCount\\]: performSelector: can't call a method of type "
+               "q16@0:8");
+  EXPECT_DEATH(dog->performSelector(sel_registerName("greet:")),
+               "performSelector: can't call a method of type v24@0:8@16");
+  EXPECT_DEATH(dog->performSelector(sel_registerName("initWithLegs:"), dog.get()),
+               "performSelector:withObject: can't call a method of type @24@0:8q16");
+  EXPECT_DEATH(dog->performSelector(sel_registerName("fly")), "unrecognized selector");
+}
+
+// --- Defining classes --------------------------------------------------------------------------
+
+class Impostor : public NSObject {
+ public:
+  static Class objcClass() {
+    static const Class impostor = ClassDefinition<Impostor, NSObject>("Animal").registered();
+    return impostor;
+  }
+};
+
+TEST_F(RuntimeDeathTest, ANameTakenTwiceTraps) {
+  Animal::objcClass();
+  EXPECT_DEATH(Impostor::objcClass(),
+               "Fatal error: class Animal: a class of that name is already registered");
+}
+
+// --- NSString ------------------------------------------------------------------------------------
+
+TEST(ObjectRuntimeTextTest, NSStringCrossesToAndFromTextUnchangedAndPrintsAsItsText) {
+  for (const Text& text :
+       {""_t, "Zelva"_t, "\u30AD\u3099\u30E2\u30FC\u30A6\u3099"_t, "実は私は\U0001F47D"_t}) {
+    const Retained<NSString> object = NSString::withText(text);
+    EXPECT_EQ(object->text().utf8(), text.utf8());  // byte for byte, not normalised
+    EXPECT_EQ(plain(object), text.utf8());
+    EXPECT_EQ(debug(object), text.utf8());
+    EXPECT_EQ(plain(Retained<NSObject>(object)), text.utf8());  // whatever the reference's type
+  }
+  // Any other object prints its class's name.
+  EXPECT_EQ(plain(allocInit<Dog>(4L)), "Dog");
+  EXPECT_EQ(plain(Retained<NSObject>(allocInit<Dog>(4L))), "Dog");
+}
+
+// --- The atomic struct copy -------------------------------------------------------------------
+
+TEST(ObjectRuntimeCopyStructTest, AtomicCopiesNeverInterleave) {
+  struct Wide {
+    long values[16];
+  };
+  const auto filled = [](long value) {
+    Wide wide;
+    for (long& v : wide.values) v = value;
+    return wide;
+  };
+  Wide shared = filled(0);
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    for (long round = 1; round <= 200000; ++round) {
+      const Wide next = filled(round);
+      objc_copyStruct(&shared, &next, sizeof next, true, false);
+    }
+    done = true;
+  });
+  long torn = 0;
+  while (!done) {
+    Wide seen;
+    objc_copyStruct(&seen, &shared, sizeof seen, true, false);
+    for (const long v : seen.values) torn += v != seen.values[0];
+  }
+  writer.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(shared.values[15], 200000);
+}
+
+}  // namespace
