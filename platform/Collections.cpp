@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform::collections {
+namespace platform {
 
 namespace {
 
@@ -19,13 +19,21 @@ bool printsPlain(std::string_view text) {
   return true;
 }
 
-void appendEntryPart(std::string& out, const PlatformObject& object) {
+void appendEntryPart(std::string& out, const Retained<NSObject>& object) {
   const text::Text plain = valuetext::plainText(object);
   if (printsPlain(plain.utf8())) {
     out += plain.utf8();
   } else {
     valuetext::writeValue(out, object, valuetext::Form::debug);
   }
+}
+
+// A literal's objects, in its written order (a set leaves out an element equal to an earlier one).
+template <template <class> class Collection>
+Collection<Retained<NSObject>> literalObjects(std::initializer_list<ObjectLiteral> elements) {
+  Collection<Retained<NSObject>> objects;
+  for (const ObjectLiteral& element : elements) internal::add(objects, element.object());
+  return objects;
 }
 
 // The integer a real equals exactly, if there is one.
@@ -49,24 +57,39 @@ void cannotBridge(std::string_view from, const std::string& to) {
   text::fatalError(reason);
 }
 
-Optional<Ref<PlatformObject>> heldObject(const Any& value) {
-  if (const auto* object = value.getIf<Ref<PlatformObject>>()) return *object;
-  if (const auto* string = value.getIf<Ref<NSString>>()) return Ref<PlatformObject>(*string);
-  if (const auto* number = value.getIf<Ref<NSNumber>>()) return Ref<PlatformObject>(*number);
-  if (const auto* list = value.getIf<Ref<NSArray>>()) return Ref<PlatformObject>(*list);
-  if (const auto* set = value.getIf<Ref<NSSet>>()) return Ref<PlatformObject>(*set);
-  if (const auto* table = value.getIf<Ref<NSDictionary>>()) return Ref<PlatformObject>(*table);
+Optional<Retained<NSObject>> heldObject(const Any& value) {
+  if (const auto* object = value.getIf<Retained<NSObject>>()) return *object;
+  if (const auto* string = value.getIf<Retained<NSString>>()) return Retained<NSObject>(*string);
+  if (const auto* number = value.getIf<Retained<NSNumber>>()) return Retained<NSObject>(*number);
+  if (const auto* list = value.getIf<Retained<NSArray>>()) return Retained<NSObject>(*list);
+  if (const auto* set = value.getIf<Retained<NSSet>>()) return Retained<NSObject>(*set);
+  if (const auto* table = value.getIf<Retained<NSDictionary>>()) return Retained<NSObject>(*table);
   return nil;
 }
 
 }  // namespace internal
 
-bool NSString::isEqual(const PlatformObject& other) const {
-  const auto* string = dynamic_cast<const NSString*>(&other);
-  return string != nullptr && string->text() == text();
+// --- NSNumber ----------------------------------------------------------------------------------
+
+Class NSNumber::objcClass() {
+  static const Class nsNumber = ClassDefinition<NSNumber, NSObject>("NSNumber")
+                                    .method<&NSNumber::isEqual>("isEqual:")
+                                    .method<&NSNumber::hash>("hash")
+                                    .method<&NSNumber::description>("description")
+                                    .registered();
+  return nsNumber;
 }
 
-std::size_t NSString::hash() const { return static_cast<std::size_t>(text().hashValue()); }
+id NSNumber::init(Int integer) {
+  integer_ = integer;
+  return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init"));
+}
+
+id NSNumber::init(double real) {
+  real_ = real;
+  holdsReal_ = true;
+  return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init"));
+}
 
 Optional<Int> NSNumber::integerValue() const {
   if (holdsReal_) return nil;
@@ -80,9 +103,9 @@ Optional<double> NSNumber::doubleValue() const {
   return real;
 }
 
-bool NSNumber::isEqual(const PlatformObject& other) const {
-  const auto* number = dynamic_cast<const NSNumber*>(&other);
-  if (number == nullptr) return false;
+BOOL NSNumber::isEqual(id object) const {
+  if (!object_isKindOfClass(object, objcClass())) return false;
+  const auto* number = static_cast<const NSNumber*>(object);
   if (holdsReal_ && number->holdsReal_) return real_ == number->real_;
   if (!holdsReal_ && !number->holdsReal_) return integer_ == number->integer_;
   const NSNumber& real = holdsReal_ ? *this : *number;
@@ -97,23 +120,56 @@ std::size_t NSNumber::hash() const {
   return std::hash<double>{}(real_);
 }
 
-text::Text NSNumber::description() const {
-  return holdsReal_ ? valuetext::plainText(real_) : valuetext::plainText(integer_);
+Retained<NSString> NSNumber::description() const {
+  return NSString::withText(holdsReal_ ? valuetext::plainText(real_)
+                                       : valuetext::plainText(integer_));
 }
 
-Ref<NSArray> NSArray::fromLiteral(std::initializer_list<ObjectLiteral> elements) {
-  Array<Ref<PlatformObject>> objects;
-  for (const ObjectLiteral& element : elements) objects.append(element.object());
-  return valuetext::make<NSArray>(std::move(objects));
+// --- NSArray, NSSet ------------------------------------------------------------------------------
+
+Class NSArray::objcClass() {
+  static const Class nsArray = ClassDefinition<NSArray, NSObject>("NSArray").registered();
+  return nsArray;
 }
 
-Ref<NSSet> NSSet::fromLiteral(std::initializer_list<ObjectLiteral> elements) {
-  Set<Ref<PlatformObject>> objects;
-  for (const ObjectLiteral& element : elements) objects.insert(element.object());
-  return valuetext::make<NSSet>(std::move(objects));
+id NSArray::init(Array<Retained<NSObject>> elements) {
+  elements_ = std::move(elements);
+  return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init"));
 }
 
-Ref<NSDictionary> NSDictionary::fromLiteral(
+Retained<NSArray> NSArray::fromLiteral(std::initializer_list<ObjectLiteral> elements) {
+  return allocInit<NSArray>(literalObjects<Array>(elements));
+}
+
+Class NSSet::objcClass() {
+  static const Class nsSet = ClassDefinition<NSSet, NSObject>("NSSet").registered();
+  return nsSet;
+}
+
+id NSSet::init(Set<Retained<NSObject>> elements) {
+  elements_ = std::move(elements);
+  return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init"));
+}
+
+Retained<NSSet> NSSet::fromLiteral(std::initializer_list<ObjectLiteral> elements) {
+  return allocInit<NSSet>(literalObjects<Set>(elements));
+}
+
+// --- NSDictionary --------------------------------------------------------------------------------
+
+Class NSDictionary::objcClass() {
+  static const Class nsDictionary = ClassDefinition<NSDictionary, NSObject>("NSDictionary")
+                                        .method<&NSDictionary::description>("description")
+                                        .registered();
+  return nsDictionary;
+}
+
+id NSDictionary::init(Entries entries) {
+  entries_ = std::move(entries);
+  return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init"));
+}
+
+Retained<NSDictionary> NSDictionary::fromLiteral(
     std::initializer_list<std::pair<ObjectLiteral, ObjectLiteral>> entries) {
   Entries objects;
   for (const auto& [key, value] : entries) {
@@ -121,46 +177,48 @@ Ref<NSDictionary> NSDictionary::fromLiteral(
       text::fatalError("Dictionary literal contains duplicate keys");
     objects.assign(key.object(), value.object());
   }
-  return valuetext::make<NSDictionary>(std::move(objects));
+  return allocInit<NSDictionary>(std::move(objects));
 }
 
-text::Text NSDictionary::description() const {
+Retained<NSString> NSDictionary::description() const {
   std::string out = "{\n";
   for (const auto& [key, value] : entries_) {
     out += "    ";
-    appendEntryPart(out, *key);
+    appendEntryPart(out, key);
     out += " = ";
-    appendEntryPart(out, *value);
+    appendEntryPart(out, value);
     out += ";\n";
   }
   out += '}';
-  return text::Text(std::move(out));
+  return NSString::withText(text::Text(std::move(out)));
 }
 
-Optional<text::Text> Bridging<text::Text>::fromObject(const Ref<PlatformObject>& object) {
-  const auto* string = dynamic_cast<const NSString*>(&*object);
-  if (string == nullptr) return nil;
-  return string->text();
+// --- Conversions ---------------------------------------------------------------------------------
+
+Optional<text::Text> Bridging<text::Text>::fromObject(const Retained<NSObject>& object) {
+  const Optional<Retained<NSString>> string = cast<NSString>(object);
+  if (!string) return nil;
+  return (*string)->text();
 }
 
-Optional<Int> Bridging<Int>::fromObject(const Ref<PlatformObject>& object) {
-  const auto* number = dynamic_cast<const NSNumber*>(&*object);
-  if (number == nullptr) return nil;
-  return number->integerValue();
+Optional<Int> Bridging<Int>::fromObject(const Retained<NSObject>& object) {
+  const Optional<Retained<NSNumber>> number = cast<NSNumber>(object);
+  if (!number) return nil;
+  return (*number)->integerValue();
 }
 
-Optional<double> Bridging<double>::fromObject(const Ref<PlatformObject>& object) {
-  const auto* number = dynamic_cast<const NSNumber*>(&*object);
-  if (number == nullptr) return nil;
-  return number->doubleValue();
+Optional<double> Bridging<double>::fromObject(const Retained<NSObject>& object) {
+  const Optional<Retained<NSNumber>> number = cast<NSNumber>(object);
+  if (!number) return nil;
+  return (*number)->doubleValue();
 }
 
-Ref<PlatformObject> Bridging<Any>::toObject(const Any& value) {
-  if (const Optional<Ref<PlatformObject>> object = internal::heldObject(value)) return *object;
+Retained<NSObject> Bridging<Any>::toObject(const Any& value) {
+  if (const Optional<Retained<NSObject>> object = internal::heldObject(value)) return *object;
   if (const auto* text = value.getIf<text::Text>()) return Bridging<text::Text>::toObject(*text);
   if (const auto* integer = value.getIf<Int>()) return Bridging<Int>::toObject(*integer);
   if (const auto* real = value.getIf<double>()) return Bridging<double>::toObject(*real);
   text::fatalError("a value of this type has no platform object");
 }
 
-}  // namespace platform::collections
+}  // namespace platform

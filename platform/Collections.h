@@ -1,17 +1,17 @@
 #pragma once
 
-// The platform's collection classes, as a small object model of our own: reference-counted
-// platform objects (valuetext's Object and Ref) for texts (NSString, on PlatformText), numbers
-// (NSNumber), lists (NSArray), sets (NSSet) and key-value tables (NSDictionary), and the
-// conversions between them and the programs' own values.
+// The platform's collection classes: number objects (NSNumber), lists (NSArray), sets (NSSet) and
+// key-value tables (NSDictionary), classes of the object runtime written in C++ (NSObject.h),
+// whose texts are the runtime's text objects (NSString); and the conversions between them and the
+// programs' own values.
 //
-//   Ref<NSArray> heights = bridge(Array<Int>{161, 152});        to the platform: always works
-//   Ref<NSArray> mixed = NSArray::fromLiteral({161.0, "Lv5"_t, 2});
+//   Retained<NSArray> heights = bridge(Array<Int>{161, 152});     to the platform: always works
+//   Retained<NSArray> mixed = NSArray::fromLiteral({161.0, "Lv5"_t, 2});
 //   bridged<Array<Int>>(mixed)        back, conditionally: absent when an element is no Int
 //   forcedBridged<Dictionary<Text, Any>>(table)       back, or a trap
 //   bridged<Text>(element)            an Any holding a text object (or a Text) as a Text
 //   mixed->elements()                 the elements in order, each as an Any
-//   classOf(mixed)                    the run-time class: prints "NSArray"
+//   classOf(mixed)                    the object's runtime class: prints "NSArray"
 //
 // To the platform: a Text becomes an NSString, an Int or a Double an NSNumber; a list, set or
 // table converts element by element (and key by key); an Any or an AnyHashable converts the
@@ -24,7 +24,7 @@
 //                              converts, whatever its value
 //   Double                     from an NSNumber holding a real, or an integer that a Double holds
 //                              exactly
-//   Any, AnyHashable           from every object, which they then hold (as Ref<PlatformObject>)
+//   Any, AnyHashable           from every object, which they then hold (as Retained<NSObject>)
 //   Array<T>, Set<T>,          from an NSArray, NSSet, NSDictionary whose every element (key and
 //   Dictionary<K, V>           value) converts; else absent
 //
@@ -38,28 +38,32 @@
 //                              holds only ASCII letters, digits, "_" and ".", else in its debug
 //                              form
 //   NSArray, NSSet             their class name
+// (Each class gives its texts as the runtime's description and debugDescription; a class name is
+// NSObject's description.)
 //
-// Equality and hashing (isEqual, hash; and == on Ref<PlatformObject>, which means isEqual):
-// texts by canonical equivalence, like Text; numbers by value, so 2 equals 2.0 and they hash
-// alike; lists, sets and tables by identity. Sets and tables keep their elements in insertion
-// order, like the programs' own, and a literal inserts in its written order; an element or key
-// equal to an earlier one is left out (a set) or traps (a table literal), as for the programs'
-// own collections.
+// Equality and hashing (the runtime's isEqual: and hash, which NSString and NSNumber override;
+// == on references means isEqual:): texts by canonical equivalence, like Text; numbers by value,
+// so 2 equals 2.0 and they hash alike; lists, sets and tables by identity. Sets and tables keep
+// their elements in insertion order, like the programs' own, and a literal inserts in its written
+// order; an element or key equal to an earlier one is left out (a set) or traps (a table
+// literal), as for the programs' own collections.
+//
+// Lifetime: a collection holds one reference to each of its elements (keys and values) and
+// releases them when it is deallocated; a list releases its elements first to last.
 
 #include <concepts>
 #include <cstddef>
-#include <functional>
 #include <initializer_list>
 #include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "platform/PlatformText.h"
+#include "platform/NSObject.h"
 #include "text/Fatal.h"
 #include "valuetext/ValueText.h"
 
-namespace platform::collections {
+namespace platform {
 
 using valuetext::Any;
 using valuetext::AnyHashable;
@@ -68,61 +72,15 @@ using valuetext::Dictionary;
 using valuetext::Int;
 using valuetext::nil;
 using valuetext::Optional;
-using valuetext::Ref;
 using valuetext::Set;
 
-// The root of the platform's classes.
-class PlatformObject : public valuetext::Object {
+class NSNumber : public NSObject {
  public:
-  VALUE_TEXT_CLASS(PlatformObject)
+  static Class objcClass();
 
-  virtual std::string_view className() const = 0;
-  virtual bool isEqual(const PlatformObject& other) const { return this == &other; }
-  virtual std::size_t hash() const { return std::hash<const void*>{}(this); }
-  virtual text::Text description() const { return text::Text(className()); }
-  virtual text::Text debugDescription() const { return description(); }
-};
-
-// Platform objects compare as the platform compares them: by isEqual.
-inline bool operator==(const Ref<PlatformObject>& a, const Ref<PlatformObject>& b) {
-  return a->isEqual(*b);
-}
-
-}  // namespace platform::collections
-
-template <>
-struct std::hash<valuetext::Ref<platform::collections::PlatformObject>> {
-  std::size_t operator()(const valuetext::Ref<platform::collections::PlatformObject>& object) const {
-    return object->hash();
-  }
-};
-
-namespace platform::collections {
-
-class NSString final : public PlatformObject {
- public:
-  VALUE_TEXT_CLASS(NSString)
-  explicit NSString(const text::Text& text) : units_(text) {}
-
-  text::Text text() const { return units_.text(); }
-  // In UTF-16 units.
-  Int length() const { return units_.length(); }
-
-  std::string_view className() const override { return valueTextName(); }
-  bool isEqual(const PlatformObject& other) const override;
-  std::size_t hash() const override;
-  text::Text description() const override { return text(); }
-  text::Text debugDescription() const override { return valuetext::debugText(text()); }
-
- private:
-  PlatformText units_;
-};
-
-class NSNumber final : public PlatformObject {
- public:
-  VALUE_TEXT_CLASS(NSNumber)
-  explicit NSNumber(Int integer) : integer_(integer) {}
-  explicit NSNumber(double real) : real_(real), holdsReal_(true) {}
+  // Keeps the number, then lets NSObject's init finish.
+  id init(Int integer);
+  id init(double real);
 
   bool holdsReal() const { return holdsReal_; }
   // Present when the number holds an integer.
@@ -130,10 +88,10 @@ class NSNumber final : public PlatformObject {
   // Present when the number holds a real, or an integer that a Double holds exactly.
   Optional<double> doubleValue() const;
 
-  std::string_view className() const override { return valueTextName(); }
-  bool isEqual(const PlatformObject& other) const override;
-  std::size_t hash() const override;
-  text::Text description() const override;
+  // Its methods. Equal to a number object of the same value, and hashed alike.
+  BOOL isEqual(id object) const;
+  std::size_t hash() const;
+  Retained<NSString> description() const;
 
  private:
   Int integer_ = 0;
@@ -146,7 +104,7 @@ namespace internal {  // not part of the API
 template <class Objects>
 auto eachAsAny(const Objects& objects) {
   return objects |
-         std::views::transform([](const Ref<PlatformObject>& object) { return Any(object); });
+         std::views::transform([](const Retained<NSObject>& object) { return Any(object); });
 }
 
 }  // namespace internal
@@ -155,85 +113,76 @@ auto eachAsAny(const Objects& objects) {
 class ObjectLiteral {
  public:
   template <std::signed_integral Integer>
-  ObjectLiteral(Integer integer) : object_(valuetext::make<NSNumber>(Int{integer})) {}
-  ObjectLiteral(double real) : object_(valuetext::make<NSNumber>(real)) {}
-  ObjectLiteral(const text::Text& text) : object_(valuetext::make<NSString>(text)) {}
+  ObjectLiteral(Integer integer) : object_(allocInit<NSNumber>(Int{integer})) {}
+  ObjectLiteral(double real) : object_(allocInit<NSNumber>(real)) {}
+  ObjectLiteral(const text::Text& text) : object_(NSString::withText(text)) {}
 
-  const Ref<PlatformObject>& object() const { return object_; }
+  const Retained<NSObject>& object() const { return object_; }
 
  private:
-  Ref<PlatformObject> object_;
+  Retained<NSObject> object_;
 };
 
-class NSArray final : public PlatformObject {
+class NSArray : public NSObject {
  public:
-  VALUE_TEXT_CLASS(NSArray)
-  explicit NSArray(Array<Ref<PlatformObject>> elements) : elements_(std::move(elements)) {}
-  static Ref<NSArray> fromLiteral(std::initializer_list<ObjectLiteral> elements);
+  static Class objcClass();
+  static Retained<NSArray> fromLiteral(std::initializer_list<ObjectLiteral> elements);
+
+  // Keeps the elements, then lets NSObject's init finish.
+  id init(Array<Retained<NSObject>> elements);
 
   Int count() const { return elements_.count(); }
-  const Ref<PlatformObject>& operator[](Int i) const { return elements_[i]; }
+  const Retained<NSObject>& operator[](Int i) const { return elements_[i]; }
   // The elements in order, each as an Any holding it.
   auto elements() const { return internal::eachAsAny(elements_); }
-  const Array<Ref<PlatformObject>>& objects() const { return elements_; }
-
-  std::string_view className() const override { return valueTextName(); }
+  const Array<Retained<NSObject>>& objects() const { return elements_; }
 
  private:
-  Array<Ref<PlatformObject>> elements_;
+  Array<Retained<NSObject>> elements_;
 };
 
-class NSSet final : public PlatformObject {
+class NSSet : public NSObject {
  public:
-  VALUE_TEXT_CLASS(NSSet)
-  explicit NSSet(Set<Ref<PlatformObject>> elements) : elements_(std::move(elements)) {}
-  static Ref<NSSet> fromLiteral(std::initializer_list<ObjectLiteral> elements);
+  static Class objcClass();
+  static Retained<NSSet> fromLiteral(std::initializer_list<ObjectLiteral> elements);
+
+  // Keeps the elements, then lets NSObject's init finish.
+  id init(Set<Retained<NSObject>> elements);
 
   Int count() const { return elements_.count(); }
-  bool contains(const Ref<PlatformObject>& element) const { return elements_.contains(element); }
+  bool contains(const Retained<NSObject>& element) const { return elements_.contains(element); }
   // The elements in the set's order, each as an Any holding it.
   auto elements() const { return internal::eachAsAny(elements_); }
-  const Set<Ref<PlatformObject>>& objects() const { return elements_; }
-
-  std::string_view className() const override { return valueTextName(); }
+  const Set<Retained<NSObject>>& objects() const { return elements_; }
 
  private:
-  Set<Ref<PlatformObject>> elements_;
+  Set<Retained<NSObject>> elements_;
 };
 
-class NSDictionary final : public PlatformObject {
+class NSDictionary : public NSObject {
  public:
-  VALUE_TEXT_CLASS(NSDictionary)
-  using Entries = Dictionary<Ref<PlatformObject>, Ref<PlatformObject>>;
-  explicit NSDictionary(Entries entries) : entries_(std::move(entries)) {}
-  static Ref<NSDictionary> fromLiteral(
+  using Entries = Dictionary<Retained<NSObject>, Retained<NSObject>>;
+
+  static Class objcClass();
+  static Retained<NSDictionary> fromLiteral(
       std::initializer_list<std::pair<ObjectLiteral, ObjectLiteral>> entries);
 
+  // Keeps the entries, then lets NSObject's init finish.
+  id init(Entries entries);
+
   Int count() const { return entries_.count(); }
-  Optional<Ref<PlatformObject>> operator[](const Ref<PlatformObject>& key) const {
+  Optional<Retained<NSObject>> operator[](const Retained<NSObject>& key) const {
     return entries_[key];
   }
   // The (key, value) pairs in the table's order.
   const Entries& entries() const { return entries_; }
 
-  std::string_view className() const override { return valueTextName(); }
-  text::Text description() const override;
+  // Its method: the table's several-line text.
+  Retained<NSString> description() const;
 
  private:
   Entries entries_;
 };
-
-// --- Run-time classes ----------------------------------------------------------------------
-
-// A platform object's class as a value: prints its name, in both forms.
-struct PlatformClass {
-  std::string_view name;
-};
-
-template <std::derived_from<PlatformObject> T>
-PlatformClass classOf(const Ref<T>& object) {
-  return {object->className()};
-}
 
 // --- Conversions -----------------------------------------------------------------------------
 
@@ -243,7 +192,7 @@ template <class T>
 struct Bridging;
 
 template <class T>
-concept Bridgeable = requires(const T& value, const Ref<PlatformObject>& object) {
+concept Bridgeable = requires(const T& value, const Retained<NSObject>& object) {
   Bridging<T>::toObject(value);
   { Bridging<T>::fromObject(object) } -> std::same_as<Optional<T>>;
 };
@@ -256,73 +205,73 @@ auto bridge(const T& value) {
 }
 
 // The program value that a platform object converts to, or absent.
-template <Bridgeable T, std::derived_from<PlatformObject> From>
-Optional<T> bridged(const Ref<From>& object) {
+template <Bridgeable T, std::derived_from<NSObject> From>
+Optional<T> bridged(const Retained<From>& object) {
   return Bridging<T>::fromObject(object);
 }
 
-// The value an Any holds as a T: the value itself when it is a T, else what the platform object
-// it holds converts to.
 namespace internal {  // not part of the API
 
 [[noreturn]] void cannotBridge(std::string_view from, const std::string& to);
 // The platform object an Any holds, as a reference to any of the classes here.
-Optional<Ref<PlatformObject>> heldObject(const Any& value);
+Optional<Retained<NSObject>> heldObject(const Any& value);
 
 }  // namespace internal
 
+// The value an Any holds as a T: the value itself when it is a T, else what the platform object
+// it holds converts to.
 template <Bridgeable T>
 Optional<T> bridged(const Any& value) {
   if (const T* same = value.getIf<T>()) return *same;
-  if (const Optional<Ref<PlatformObject>> object = internal::heldObject(value)) {
+  if (const Optional<Retained<NSObject>> object = internal::heldObject(value)) {
     return Bridging<T>::fromObject(*object);
   }
   return nil;
 }
 
 // As bridged, but a trap instead of an absent result.
-template <Bridgeable T, std::derived_from<PlatformObject> From>
-T forcedBridged(const Ref<From>& object) {
+template <Bridgeable T, std::derived_from<NSObject> From>
+T forcedBridged(const Retained<From>& object) {
   Optional<T> value = bridged<T>(object);
   if (!value) {
     std::string to;
     valuetext::writeTypeName<T>(to, true);
-    internal::cannotBridge(object->className(), to);
+    internal::cannotBridge(object_getClassName(object.get()), to);
   }
   return std::move(*value);
 }
 
 template <>
 struct Bridging<text::Text> {
-  static Ref<NSString> toObject(const text::Text& text) { return valuetext::make<NSString>(text); }
-  static Optional<text::Text> fromObject(const Ref<PlatformObject>& object);
+  static Retained<NSString> toObject(const text::Text& text) { return NSString::withText(text); }
+  static Optional<text::Text> fromObject(const Retained<NSObject>& object);
 };
 
 template <>
 struct Bridging<Int> {
-  static Ref<NSNumber> toObject(Int integer) { return valuetext::make<NSNumber>(integer); }
-  static Optional<Int> fromObject(const Ref<PlatformObject>& object);
+  static Retained<NSNumber> toObject(Int integer) { return allocInit<NSNumber>(integer); }
+  static Optional<Int> fromObject(const Retained<NSObject>& object);
 };
 
 template <>
 struct Bridging<double> {
-  static Ref<NSNumber> toObject(double real) { return valuetext::make<NSNumber>(real); }
-  static Optional<double> fromObject(const Ref<PlatformObject>& object);
+  static Retained<NSNumber> toObject(double real) { return allocInit<NSNumber>(real); }
+  static Optional<double> fromObject(const Retained<NSObject>& object);
 };
 
 template <>
 struct Bridging<Any> {
   // Traps for a held value of a type that has no platform object.
-  static Ref<PlatformObject> toObject(const Any& value);
-  static Optional<Any> fromObject(const Ref<PlatformObject>& object) { return Any(object); }
+  static Retained<NSObject> toObject(const Any& value);
+  static Optional<Any> fromObject(const Retained<NSObject>& object) { return Any(object); }
 };
 
 template <>
 struct Bridging<AnyHashable> {
-  static Ref<PlatformObject> toObject(const AnyHashable& value) {
+  static Retained<NSObject> toObject(const AnyHashable& value) {
     return Bridging<Any>::toObject(value.base());
   }
-  static Optional<AnyHashable> fromObject(const Ref<PlatformObject>& object) {
+  static Optional<AnyHashable> fromObject(const Retained<NSObject>& object) {
     return AnyHashable(object);
   }
 };
@@ -341,18 +290,18 @@ void add(Set<T>& set, T element) {
 // A list or a set, element by element, to and from its platform class.
 template <template <class> class Collection, class PlatformClass, class T>
 struct ElementwiseBridging {
-  static Ref<PlatformClass> toObject(const Collection<T>& collection) {
-    Collection<Ref<PlatformObject>> objects;
+  static Retained<PlatformClass> toObject(const Collection<T>& collection) {
+    Collection<Retained<NSObject>> objects;
     for (const T& element : collection) {
-      add(objects, Ref<PlatformObject>(Bridging<T>::toObject(element)));
+      add(objects, Retained<NSObject>(Bridging<T>::toObject(element)));
     }
-    return valuetext::make<PlatformClass>(std::move(objects));
+    return allocInit<PlatformClass>(std::move(objects));
   }
-  static Optional<Collection<T>> fromObject(const Ref<PlatformObject>& object) {
-    const Optional<Ref<PlatformClass>> platformCollection = valuetext::cast<PlatformClass>(object);
+  static Optional<Collection<T>> fromObject(const Retained<NSObject>& object) {
+    const Optional<Retained<PlatformClass>> platformCollection = cast<PlatformClass>(object);
     if (!platformCollection) return nil;
     Collection<T> collection;
-    for (const Ref<PlatformObject>& element : (*platformCollection)->objects()) {
+    for (const Retained<NSObject>& element : (*platformCollection)->objects()) {
       Optional<T> value = Bridging<T>::fromObject(element);
       if (!value) return nil;
       add(collection, std::move(*value));
@@ -371,15 +320,15 @@ struct Bridging<Set<T>> : internal::ElementwiseBridging<Set, NSSet, T> {};
 
 template <Bridgeable K, Bridgeable V>
 struct Bridging<Dictionary<K, V>> {
-  static Ref<NSDictionary> toObject(const Dictionary<K, V>& table) {
+  static Retained<NSDictionary> toObject(const Dictionary<K, V>& table) {
     NSDictionary::Entries entries;
     for (const auto& [key, value] : table) {
-      entries.assign(Bridging<K>::toObject(key), Ref<PlatformObject>(Bridging<V>::toObject(value)));
+      entries.assign(Bridging<K>::toObject(key), Retained<NSObject>(Bridging<V>::toObject(value)));
     }
-    return valuetext::make<NSDictionary>(std::move(entries));
+    return allocInit<NSDictionary>(std::move(entries));
   }
-  static Optional<Dictionary<K, V>> fromObject(const Ref<PlatformObject>& object) {
-    const Optional<Ref<NSDictionary>> platformTable = valuetext::cast<NSDictionary>(object);
+  static Optional<Dictionary<K, V>> fromObject(const Retained<NSObject>& object) {
+    const Optional<Retained<NSDictionary>> platformTable = cast<NSDictionary>(object);
     if (!platformTable) return nil;
     Dictionary<K, V> table;
     for (const auto& [platformKey, platformValue] : (*platformTable)->entries()) {
@@ -392,11 +341,4 @@ struct Bridging<Dictionary<K, V>> {
   }
 };
 
-}  // namespace platform::collections
-
-template <>
-struct valuetext::Formatter<platform::collections::PlatformClass> {
-  static void write(std::string& out, const platform::collections::PlatformClass& value, Form) {
-    out += value.name;
-  }
-};
+}  // namespace platform

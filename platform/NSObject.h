@@ -43,14 +43,36 @@
 // keepToEndOfRun(ref) hands one more reference to the runtime for good: the object is never
 // destroyed, and stays reachable.
 //
-// Text forms: an NSString prints as its text; any other object of the runtime as its class's name.
+// NSObject's messages as members. respondsToSelector, performSelector, isEqual, hash, description
+// and debugDescription, called on an NSObject, are sent, so that a class's override runs. A class
+// written in C++ overrides one with a member of the same name that it registers as the method;
+// called through a reference of that class's own type, C++ runs that member directly.
+//
+// Equality. a == b on references means a->isEqual(b): NSObject's is identity (the same object), an
+// NSString's the canonical equivalence of the texts (as Text compares). A class that overrides
+// isEqual: overrides hash to match, and std::hash of a reference is its object's hash, so that
+// references key a Dictionary and fill a Set as their objects compare. Identity is
+// a.get() == b.get().
+//
+// Text forms, one way for every object of the runtime: the plain form is the text of its
+// description, the debug form the text of its debugDescription (its description, unless its
+// class says otherwise). NSObject's description is its class's name. An NSString's is its text,
+// its debug description the text's debug form ("\"Mental\""); it crosses to and from Text
+// unchanged, decomposed marks included, and its length counts UTF-16 units. The class of an
+// object, classOf(ref), prints as the class's name in both forms.
+//
+// Casts: cast<T>(ref) is the object as a T when it is one (of T's class or a subclass), else
+// absent; checkedCast<T>(object) traps instead.
 //
 // Traps (fatalError): reading a Retained that holds no object (after reset() or a move), an
-// object that is not of the class expected of it (a cast, an argument, an initializer's result),
-// and an initializer that a class declares but doesn't implement.
+// object that is not of the class expected of it (a checked cast, an argument, an initializer's
+// result, a description that is no text object), and an initializer that a class declares but
+// doesn't implement.
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -69,6 +91,7 @@ template <class T>
 class Retained;
 template <class T>
 class Unmanaged;
+class NSString;
 
 // The root class: every class of the runtime derives from it, and so does every C++ type of one.
 class NSObject : public objc_object {
@@ -85,6 +108,10 @@ class NSObject : public objc_object {
   // returns none.
   valuetext::Optional<Unmanaged<NSObject>> performSelector(SEL selector);
   valuetext::Optional<Unmanaged<NSObject>> performSelector(SEL selector, id object);
+  bool isEqual(id object);
+  std::size_t hash();
+  Retained<NSString> description();
+  Retained<NSString> debugDescription();
 };
 
 namespace internal {
@@ -140,6 +167,11 @@ class Retained {
   // Hands this reference on as it is, to an owner that will release it (a method's result).
   [[nodiscard]] T* handOver() && { return std::exchange(object_, nullptr); }
 
+  // Equal objects, as the class of a's object decides (isEqual:, sent).
+  friend bool operator==(const Retained& a, const Retained& b) {
+    return a.get()->NSObject::isEqual(b.get());
+  }
+
  private:
   template <class>
   friend class Retained;
@@ -150,6 +182,26 @@ class Retained {
 
   T* object_;
 };
+
+// The object as a To when it is one (of To's class or a subclass), else absent.
+template <class To, class From>
+valuetext::Optional<Retained<To>> cast(const Retained<From>& object) {
+  NSObject* const base = object.get();
+  if (!object_isKindOfClass(base, To::objcClass())) return valuetext::nil;
+  return Retained<To>::retaining(static_cast<To*>(base));
+}
+
+// A class of the runtime as a value (ValueText prints no pointer): it prints as the class's name.
+struct RuntimeClass {
+  Class cls;
+  friend bool operator==(RuntimeClass, RuntimeClass) = default;
+};
+
+// The object's class.
+template <class T>
+RuntimeClass classOf(const Retained<T>& object) {
+  return {object_getClass(object.get())};
+}
 
 // The reference that a selector call handed to its caller. Take it once: adopt() or copy().
 template <class T>
@@ -202,7 +254,16 @@ class NSString : public NSObject {
   id init(const text::Text& text);
 
   text::Text text() const { return text_.text(); }
-  text::Text description() const { return text(); }
+  // In UTF-16 units: a scalar above U+FFFF is two.
+  std::int64_t length() const { return text_.length(); }
+
+  // Its methods. Equal to a text object whose text is canonically equivalent, and hashed as
+  // that text hashes.
+  BOOL isEqual(id object) const;
+  std::size_t hash() const;
+  // Itself; and its text's debug form.
+  Retained<NSString> description();
+  Retained<NSString> debugDescription() const;
 
  private:
   PlatformText text_{text::Text()};
@@ -390,7 +451,12 @@ inline valuetext::Optional<Unmanaged<NSObject>> handed(id object) {
   return Unmanaged<NSObject>(static_cast<NSObject*>(object));
 }
 
-void writeObjectText(std::string& out, id object);
+void writeObjectText(std::string& out, NSObject* object, valuetext::Form form);
+
+// The text object that a method handed back, taken over; traps when it is none.
+inline Retained<NSString> adoptedText(id text) {
+  return Retained<NSString>::adopt(checkedCast<NSString>(text));
+}
 
 }  // namespace internal
 
@@ -407,15 +473,51 @@ inline valuetext::Optional<Unmanaged<NSObject>> NSObject::performSelector(SEL se
       objc_msgSend<id>(this, sel_registerName("performSelector:withObject:"), selector, object));
 }
 
+inline bool NSObject::isEqual(id object) {
+  static const SEL selector = sel_registerName("isEqual:");
+  return objc_msgSend<BOOL>(this, selector, object) != 0;
+}
+
+inline std::size_t NSObject::hash() {
+  static const SEL selector = sel_registerName("hash");
+  return objc_msgSend<std::size_t>(this, selector);
+}
+
+inline Retained<NSString> NSObject::description() {
+  static const SEL selector = sel_registerName("description");
+  return internal::adoptedText(objc_msgSend<id>(this, selector));
+}
+
+inline Retained<NSString> NSObject::debugDescription() {
+  static const SEL selector = sel_registerName("debugDescription");
+  return internal::adoptedText(objc_msgSend<id>(this, selector));
+}
+
 }  // namespace platform
 
-// Both forms alike: an NSString's text, or the name of the object's class.
+// The text of the object's description; in the debug form, of its debugDescription.
 template <class T>
 struct valuetext::Formatter<platform::Retained<T>> {
-  static void write(std::string& out, const platform::Retained<T>& object, Form) {
-    platform::internal::writeObjectText(out, object.get());
+  static void write(std::string& out, const platform::Retained<T>& object, Form form) {
+    platform::internal::writeObjectText(out, object.get(), form);
   }
   static void writeTypeName(std::string& out, bool) {
     out += platform::class_getName(T::objcClass());
+  }
+};
+
+// A class: its name, in both forms.
+template <>
+struct valuetext::Formatter<platform::RuntimeClass> {
+  static void write(std::string& out, platform::RuntimeClass value, Form) {
+    out += platform::class_getName(value.cls);
+  }
+};
+
+// The hash of the object, as its class gives it (hash, sent).
+template <class T>
+struct std::hash<platform::Retained<T>> {
+  std::size_t operator()(const platform::Retained<T>& object) const {
+    return object.get()->platform::NSObject::hash();
   }
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -247,6 +248,11 @@ SEL deallocSelector() {
   return selector;
 }
 
+SEL descriptionSelector() {
+  static const SEL selector = sel_registerName("description");
+  return selector;
+}
+
 // --- NSObject
 // -------------------------------------------------------------------------------------
 
@@ -261,6 +267,13 @@ void NSObject_dealloc(id self, SEL) {
   header->~ObjectHeader();
   std::free(header);
 }
+
+// -isEqual:, -hash: one object is equal only to itself, and hashes as its address.
+BOOL NSObject_isEqual(id self, SEL, id object) { return self == object; }
+std::size_t NSObject_hash(id self, SEL) { return std::hash<const void*>{}(self); }
+
+// -debugDescription: what the object's class gives as its description.
+id NSObject_debugDescription(id self, SEL) { return objc_msgSend<id>(self, descriptionSelector()); }
 
 BOOL NSObject_respondsToSelector(id self, SEL, SEL selector) {
   return class_respondsToSelector(self->isa, selector);
@@ -299,11 +312,18 @@ id NSObject_performSelectorWithObject(id self, SEL, SEL selector, id object) {
 
 constexpr char kInitTypes[] = "@16@0:8";
 constexpr char kDeallocTypes[] = "v16@0:8";
+constexpr char kIsEqualTypes[] = "c24@0:8@16";
+constexpr char kHashTypes[] = "Q16@0:8";
+constexpr char kDescriptionTypes[] = "@16@0:8";
 constexpr char kRespondsToSelectorTypes[] = "c24@0:8:16";
 constexpr char kPerformSelectorTypes[] = "@24@0:8:16";
 constexpr char kPerformSelectorWithObjectTypes[] = "@32@0:8:16@24";
 static_assert(methodTypeEncoding<decltype(NSObject_init)>() == kInitTypes);
 static_assert(methodTypeEncoding<decltype(NSObject_dealloc)>() == kDeallocTypes);
+static_assert(methodTypeEncoding<decltype(NSObject_isEqual)>() == kIsEqualTypes);
+static_assert(methodTypeEncoding<decltype(NSObject_hash)>() == kHashTypes);
+static_assert(methodTypeEncoding<decltype(internal::NSObject_description)>() == kDescriptionTypes);
+static_assert(methodTypeEncoding<decltype(NSObject_debugDescription)>() == kDescriptionTypes);
 static_assert(methodTypeEncoding<decltype(NSObject_respondsToSelector)>() ==
               kRespondsToSelectorTypes);
 static_assert(methodTypeEncoding<decltype(NSObject_performSelector)>() == kPerformSelectorTypes);
@@ -313,6 +333,10 @@ static_assert(methodTypeEncoding<decltype(NSObject_performSelectorWithObject)>()
 const objc_method nsObjectMethods[] = {
     {"init", kInitTypes, reinterpret_cast<IMP>(&NSObject_init)},
     {"dealloc", kDeallocTypes, reinterpret_cast<IMP>(&NSObject_dealloc)},
+    {"isEqual:", kIsEqualTypes, reinterpret_cast<IMP>(&NSObject_isEqual)},
+    {"hash", kHashTypes, reinterpret_cast<IMP>(&NSObject_hash)},
+    {"description", kDescriptionTypes, reinterpret_cast<IMP>(&internal::NSObject_description)},
+    {"debugDescription", kDescriptionTypes, reinterpret_cast<IMP>(&NSObject_debugDescription)},
     {"respondsToSelector:", kRespondsToSelectorTypes,
      reinterpret_cast<IMP>(&NSObject_respondsToSelector)},
     {"performSelector:", kPerformSelectorTypes, reinterpret_cast<IMP>(&NSObject_performSelector)},

@@ -35,6 +35,13 @@
 // a message, so a class's override runs; NSObject's dealloc destroys the object's native (C++)
 // fields and frees it. Class objects are not counted.
 //
+// The root class. NSObject answers init (the receiver), dealloc, isEqual: (the same object),
+// hash (the object's address, so that equal objects hash alike), description (its class's name,
+// as a text object: NSObject.cpp writes it, beside the text class), debugDescription (its
+// description, as the class gives it), respondsToSelector:, performSelector: and
+// performSelector:withObject:. A class overrides isEqual: and hash together, and description
+// or debugDescription for its texts.
+//
 // Ownership. Every method that returns an object hands the caller one reference that the caller
 // owns and must release (NSObject.h's Retained does). A method of the init family takes over the
 // reference to its receiver and hands back its result: an init that returns its receiver leaves
@@ -183,6 +190,13 @@ extern platform::objc_class zelva_objc_metaclass_NSObject;
 }
 
 namespace platform {
+
+namespace internal {  // not part of the API
+
+// NSObject's description: its class's name, as a text object of NSObject.h, which defines it.
+id NSObject_description(id self, SEL selector);
+
+}  // namespace internal
 
 // --- The entries that class data's code calls (C linkage) --------------------------------------
 

@@ -33,6 +33,8 @@
 // | enumeration cases                | the case name, then a payload as its tuple text; debug:  |
 // |                                  | qualified type name + "." first: "Zelvor06.Foo.inout"    |
 // | class instances, both forms      | the qualified name of the object's dynamic class         |
+// | objects of the platform's object | plain: the text of the object's description; debug: of   |
+// | runtime (platform/NSObject.h)    | its debugDescription; a runtime class: its name          |
 // | optional and implicitly          | present: "Optional(" + debug form + ")"; absent: "nil"; |
 // | unwrapped optional               | both forms alike                                         |
 // | lists, list slices, sets         | "[" + the elements' debug forms joined by ", " + "]";   |
@@ -83,7 +85,7 @@
 #include "valuetext/Print.h"
 #include "valuetext/Range.h"
 #include "valuetext/Scalars.h"
-#include "valuetext/Sequence.h"
 #include "valuetext/ScopeExit.h"
+#include "valuetext/Sequence.h"
 #include "valuetext/Tuple.h"
 #include "valuetext/TypeValue.h"

@@ -24,7 +24,6 @@
 
 using namespace zelvor15;
 using namespace platform;
-using namespace platform::collections;
 
 // A list of bytes as the C library's character buffer (a char may alias any byte).
 char* cBuffer(Array<Int8>& buffer) { return reinterpret_cast<char*>(&buffer[0]); }
@@ -191,8 +190,8 @@ int main(int argc, char** argv) {
   {
     const auto isString = [](const Any& element) { return bridged<Text>(element) != nil; };
     printItems(classOf(bridge(Array<Int>{161, 152, 160, 153})));
-    const Ref<NSArray> mixed = NSArray::fromLiteral({161.0, "Lv5"_t, 2});
-    const Ref<NSArray> numbers = NSArray::fromLiteral({152, 4, 1});
+    const Retained<NSArray> mixed = NSArray::fromLiteral({161.0, "Lv5"_t, 2});
+    const Retained<NSArray> numbers = NSArray::fromLiteral({152, 4, 1});
     printItems(classOf(mixed), classOf(numbers));
     if (const Optional<Array<Any>> values = bridged<Array<Any>>(mixed)) {
       printItems(typeOf(*values));
@@ -200,7 +199,7 @@ int main(int argc, char** argv) {
     if (const Optional<Array<Int>> values = bridged<Array<Int>>(numbers)) {
       printItems(typeOf(*values));
     }
-    const Ref<NSArray> stats = NSArray::fromLiteral({5, "Mental"_t, 168.0, "Out"_t});
+    const Retained<NSArray> stats = NSArray::fromLiteral({5, "Mental"_t, 168.0, "Out"_t});
     printItems(Array<Any>(stats->elements() | std::views::filter(isString)));
   }
 
@@ -208,8 +207,8 @@ int main(int argc, char** argv) {
   {
     const auto isString = [](const Any& element) { return bridged<Text>(element) != nil; };
     printItems(classOf(bridge(Set<Int>{161, 152, 160, 153})));
-    const Ref<NSSet> mixed = NSSet::fromLiteral({161.0, "Lv5"_t, 2});
-    const Ref<NSSet> numbers = NSSet::fromLiteral({152, 4, 1});
+    const Retained<NSSet> mixed = NSSet::fromLiteral({161.0, "Lv5"_t, 2});
+    const Retained<NSSet> numbers = NSSet::fromLiteral({152, 4, 1});
     printItems(classOf(mixed), classOf(numbers));
     if (const Optional<Set<AnyHashable>> values = bridged<Set<AnyHashable>>(mixed)) {
       printItems(typeOf(*values));
@@ -217,7 +216,7 @@ int main(int argc, char** argv) {
     if (const Optional<Set<Int>> values = bridged<Set<Int>>(numbers)) {
       printItems(typeOf(*values));
     }
-    const Ref<NSSet> stats = NSSet::fromLiteral({5, "mental"_t, 168.0, "out"_t});
+    const Retained<NSSet> stats = NSSet::fromLiteral({5, "mental"_t, 168.0, "out"_t});
     printItems(Array<Any>(stats->elements() | std::views::filter(isString)));
     if (const Optional<Set<AnyHashable>> values = bridged<Set<AnyHashable>>(stats)) {
       printItems(typeOf(*values));
@@ -229,11 +228,11 @@ int main(int argc, char** argv) {
 
   // Tables to the platform's key-value class and back.
   {
-    const Ref<NSDictionary> profile =
+    const Retained<NSDictionary> profile =
         NSDictionary::fromLiteral({{"Height"_t, 163.0}, {"Grade"_t, 2}, {"Level"_t, "IV"_t}});
     printItems(forcedBridged<Dictionary<Text, Any>>(profile));
 
-    const Ref<NSDictionary> grades = NSDictionary::fromLiteral(
+    const Retained<NSDictionary> grades = NSDictionary::fromLiteral(
         {{"国語"_t, "A"_t}, {"数学"_t, 80}, {"理科"_t, 60}, {1100, "認"_t}});
     Dictionary<Text, Int> scores;
     if (const auto entries = bridged<Dictionary<AnyHashable, Any>>(grades)) {

@@ -1,6 +1,6 @@
 // The object runtime and its root class: class data, messages through the class chain, super
-// sends, typed sends, reference counts and dealloc, the ownership of selector results, NSString,
-// and the atomic struct copy.
+// sends, typed sends, reference counts and dealloc, the ownership of selector results, equality
+// and hashing, descriptions and the text forms, casts, NSString, and the atomic struct copy.
 
 #include "platform/ObjectRuntime.h"
 
@@ -14,6 +14,7 @@
 
 #include "platform/NSObject.h"
 #include "support/TextForms.h"
+#include "valuetext/Dictionary.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using namespace platform;
 using text::Text;
 using text::operator""_t;
 using valuetext::forced;
+using valuetext::Optional;
 
 // What happened, in order.
 std::vector<std::string> events;
@@ -390,6 +392,143 @@ TEST_F(RuntimeDeathTest, ANameTakenTwiceTraps) {
                "Fatal error: class Animal: a class of that name is already registered");
 }
 
+// --- Equality, descriptions, casts ---------------------------------------------------------------
+
+// A coin equals a coin of the same value, and describes itself by its value.
+class Coin : public NSObject {
+ public:
+  static Class objcClass() {
+    static const Class coin = ClassDefinition<Coin, NSObject>("Coin")
+                                  .method<&Coin::isEqual>("isEqual:")
+                                  .method<&Coin::hash>("hash")
+                                  .method<&Coin::description>("description")
+                                  .registered();
+    return coin;
+  }
+
+  id init(long coinValue) {
+    value = coinValue;
+    return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init"));
+  }
+
+  BOOL isEqual(id object) const {
+    return object_isKindOfClass(object, objcClass()) &&
+           static_cast<const Coin*>(object)->value == value;
+  }
+  std::size_t hash() const { return std::hash<long>{}(value); }
+  Retained<NSString> description() const {
+    return NSString::withText(Text(std::to_string(value) + " yen"));
+  }
+
+  long value = 0;
+};
+
+// Inherits all of Coin's.
+class OldCoin : public Coin {
+ public:
+  static Class objcClass() {
+    static const Class oldCoin = ClassDefinition<OldCoin, Coin>("OldCoin").registered();
+    return oldCoin;
+  }
+};
+
+// Describes itself with an object that is no text.
+class Mislabelled : public NSObject {
+ public:
+  static Class objcClass() {
+    static const Class mislabelled = ClassDefinition<Mislabelled, NSObject>("Mislabelled")
+                                         .initializer<>("init")
+                                         .method<&Mislabelled::description>("description")
+                                         .registered();
+    return mislabelled;
+  }
+  id init() { return objc_msgSendSuper2<id>({this, objcClass()}, sel_registerName("init")); }
+  Retained<Animal> description() const { return allocInit<Animal>(4L); }
+};
+
+TEST_F(RuntimeTest, EveryObjectAnswersTheRootClassesMessages) {
+  for (const char* selector :
+       {"init", "dealloc", "isEqual:", "hash", "description", "debugDescription",
+        "respondsToSelector:", "performSelector:", "performSelector:withObject:"}) {
+    EXPECT_TRUE(class_respondsToSelector(Runt::objcClass(), sel_registerName(selector)))
+        << selector;
+  }
+}
+
+TEST_F(RuntimeTest, EqualityIsIdentityUnlessTheClassOverridesIsEqualAndHashThroughTheSend) {
+  const Retained<Animal> animal = allocInit<Animal>(4L);
+  const Retained<Animal> sameAnimal = animal;
+  EXPECT_TRUE(animal == sameAnimal);
+  EXPECT_EQ(animal->hash(), sameAnimal->hash());
+  EXPECT_FALSE(animal == allocInit<Animal>(4L));  // equal fields, another object
+  EXPECT_FALSE(animal->isEqual(nullptr));
+
+  // Through references to NSObject, the sends reach Coin's methods, also when inherited.
+  const Retained<NSObject> five = allocInit<Coin>(5L);
+  const Retained<NSObject> oldFive = allocInit<OldCoin>(5L);
+  EXPECT_TRUE(five == oldFive);
+  EXPECT_EQ(five->hash(), oldFive->hash());
+  EXPECT_EQ(std::hash<Retained<NSObject>>{}(five), five->hash());
+  EXPECT_FALSE(five == Retained<NSObject>(allocInit<Coin>(10L)));
+  EXPECT_FALSE(five == Retained<NSObject>(allocInit<Animal>(5L)));
+
+  // So references fill a set and key a table as their objects compare.
+  const valuetext::Set<Retained<NSObject>> coins = {five, oldFive, allocInit<Coin>(10L)};
+  EXPECT_EQ(coins.count(), 2);
+  EXPECT_TRUE(coins.contains(allocInit<Coin>(10L)));
+}
+
+TEST_F(RuntimeTest, AnObjectPrintsItsDescriptionAndInDebugFormItsDebugDescription) {
+  struct Case {
+    Retained<NSObject> object;
+    const char* plain;
+    const char* debug;
+  };
+  const Case cases[] = {
+      {allocInit<Dog>(4L), "Dog", "Dog"},          // NSObject's: the class's name
+      {allocInit<Coin>(5L), "5 yen", "5 yen"},     // debugDescription falls back on description
+      {allocInit<OldCoin>(1L), "1 yen", "1 yen"},  // inherited
+      {NSString::withText("say \"hi\"\n"_t), "say \"hi\"\n", "\"say \\\"hi\\\"\\n\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plain(c.object), c.plain);
+    EXPECT_EQ(debug(c.object), c.debug);
+    EXPECT_EQ(c.object->description()->text().utf8(), c.plain);
+    EXPECT_EQ(c.object->debugDescription()->text().utf8(), c.debug);
+  }
+  // Whatever the reference's type.
+  EXPECT_EQ(plain(allocInit<Dog>(4L)), "Dog");
+  EXPECT_EQ(debug(allocInit<OldCoin>(2L)), "2 yen");
+}
+
+TEST_F(RuntimeDeathTest, ADescriptionThatIsNoTextObjectTraps) {
+  EXPECT_DEATH(plain(allocInit<Mislabelled>()),
+               "Fatal error: an object of class Animal where a NSString is expected");
+}
+
+TEST_F(RuntimeTest, CastGivesTheObjectAsAClassItIsOfAndClassOfNamesItsClass) {
+  const Retained<NSObject> runt = allocInit<Runt>(3L);
+  const Optional<Retained<Dog>> dog = cast<Dog>(runt);
+  ASSERT_TRUE(dog.has_value());
+  EXPECT_EQ(dog->get(), runt.get());
+  EXPECT_EQ((*dog)->legCount(), 3);
+  EXPECT_TRUE(cast<Runt>(runt).has_value());
+  EXPECT_TRUE(cast<NSObject>(runt).has_value());
+  EXPECT_FALSE(cast<NSString>(runt).has_value());
+  EXPECT_FALSE(cast<Runt>(Retained<NSObject>(allocInit<Puppy>(3L))).has_value());
+  // A cast takes a reference of its own.
+  events.clear();
+  Retained<Dog> kept = forced(cast<Dog>(Retained<NSObject>(allocInit<Dog>(4L))));
+  kept->tag.name = "kept";
+  EXPECT_TRUE(events.empty());
+  kept.reset();
+  EXPECT_EQ(events, (std::vector<std::string>{"Dog dealloc", "kept destroyed"}));
+
+  EXPECT_EQ(classOf(runt).cls, Runt::objcClass());
+  EXPECT_EQ(plain(classOf(runt)), "Runt");
+  EXPECT_EQ(debug(classOf(NSString::withText("x"_t))), "NSString");
+}
+
 // --- NSString ------------------------------------------------------------------------------------
 
 TEST(ObjectRuntimeTextTest, NSStringCrossesToAndFromTextUnchangedAndPrintsAsItsText) {
@@ -398,12 +537,39 @@ TEST(ObjectRuntimeTextTest, NSStringCrossesToAndFromTextUnchangedAndPrintsAsItsT
     const Retained<NSString> object = NSString::withText(text);
     EXPECT_EQ(object->text().utf8(), text.utf8());  // byte for byte, not normalised
     EXPECT_EQ(plain(object), text.utf8());
-    EXPECT_EQ(debug(object), text.utf8());
+    EXPECT_EQ(debug(object), debug(text));                      // the text's debug form
     EXPECT_EQ(plain(Retained<NSObject>(object)), text.utf8());  // whatever the reference's type
+    EXPECT_EQ(debug(Retained<NSObject>(object)), debug(text));
   }
   // Any other object prints its class's name.
   EXPECT_EQ(plain(allocInit<Dog>(4L)), "Dog");
   EXPECT_EQ(plain(Retained<NSObject>(allocInit<Dog>(4L))), "Dog");
+}
+
+TEST(ObjectRuntimeTextTest, NSStringsAreEqualByCanonicalEquivalenceAndCountUTF16Units) {
+  struct Case {
+    Text a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"\u30B0"_t, "\u30AF\u3099"_t, true},  // グ, precomposed and decomposed
+      {"e\u0301"_t, "\u00E9"_t, true},      {"Zelva"_t, "Zelva"_t, true},
+      {"Zelva"_t, "zelva"_t, false},        {""_t, " "_t, false},
+  };
+  for (const Case& c : cases) {
+    const Retained<NSObject> a = NSString::withText(c.a), b = NSString::withText(c.b);
+    EXPECT_EQ(a == b, c.equal) << c.a.utf8() << " / " << c.b.utf8();
+    if (c.equal) {
+      EXPECT_EQ(a->hash(), b->hash()) << c.a.utf8();
+    }
+  }
+  EXPECT_FALSE(Retained<NSObject>(NSString::withText("Dog"_t)) ==
+               Retained<NSObject>(allocInit<Dog>(4L)));
+
+  EXPECT_EQ(NSString::withText(""_t)->length(), 0);
+  EXPECT_EQ(NSString::withText("Zelva"_t)->length(), 5);
+  EXPECT_EQ(NSString::withText("\u30AF\u3099"_t)->length(), 2);    // one character, two scalars
+  EXPECT_EQ(NSString::withText("実は\U0001F47D"_t)->length(), 4);  // a surrogate pair
 }
 
 // --- The atomic struct copy -------------------------------------------------------------------
