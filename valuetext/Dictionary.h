@@ -130,7 +130,10 @@ class Dictionary {
   void releaseFrontToBack() {
     if constexpr (!std::is_trivially_destructible_v<Entry>) {
       for (Entry& entry : entries_) {
-        Entry released = std::move(entry);  // dies here, in the table's order
+        // The index holds a second copy of the key: dropped first, so that the key's last copy,
+        // like its value, dies here, in the table's order.
+        positions_.erase(entry.first);
+        Entry released = std::move(entry);
       }
     }
   }

@@ -83,6 +83,38 @@ TEST_F(ObjectLifetimeTest, TableReleasesTheObjectsItOwnsInItsOrder) {
             (std::vector<std::string>{"日高: deinit", "assigned", "井上: deinit", "星奈: deinit"}));
 }
 
+// A key that notes when its last copy goes.
+struct NotedKey {
+  struct Note {
+    explicit Note(std::string initialName) : name(std::move(initialName)) {}
+    ~Note() { events.push_back(name + ": key released"); }
+    std::string name;
+  };
+  explicit NotedKey(std::string name) : note(std::make_shared<Note>(std::move(name))) {}
+  Int hashValue() const { return static_cast<Int>(std::hash<std::string>{}(note->name)); }
+  friend bool operator==(const NotedKey& a, const NotedKey& b) {
+    return a.note->name == b.note->name;
+  }
+  std::shared_ptr<Note> note;
+};
+
+TEST_F(ObjectLifetimeTest, TableAndSetReleaseTheirKeysInTheirOrderToo) {
+  const std::vector<std::string> names = {"k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8"};
+  std::vector<std::string> expected;
+  for (const std::string& name : names) expected.push_back(name + ": key released");
+  {
+    Dictionary<NotedKey, Int> table;
+    for (const std::string& name : names) table.assign(NotedKey(name), 1);
+  }
+  EXPECT_EQ(events, expected);
+  events.clear();
+  {
+    Set<NotedKey> set;
+    for (const std::string& name : names) set.insert(NotedKey(name));
+  }
+  EXPECT_EQ(events, expected);
+}
+
 // Reads a weak reference from inside a destructor.
 Weak<Tracked> watched;
 class Watcher : public Tracked {
