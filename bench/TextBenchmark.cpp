@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "text/Text.h"
 
 namespace {

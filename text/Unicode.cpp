@@ -100,25 +100,81 @@ std::string repairedUTF8(std::string_view bytes) {
 
 namespace {
 
-bool isBreak(char32_t before, char32_t after, utf8proc_int32_t& state) {
-  return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before),
-                                          static_cast<utf8proc_int32_t>(after), &state);
+unsigned breakClassAt(std::string_view utf8, std::size_t offset) {
+  std::size_t length;
+  return breakClassOf(propertiesOf(decodeScalar(utf8, offset, length)));
 }
 
-int boundClass(char32_t scalar) {
-  return utf8proc_get_property(static_cast<utf8proc_int32_t>(scalar))->boundclass;
+// One step of the break state machine: the next state, and in kBoundaryBefore whether a boundary
+// comes before the scalar.
+std::uint8_t transition(unsigned state, unsigned breakClass) {
+  return tables::kBreakTransitions[state][breakClass];
 }
 
-// Whether there is a boundary between two scalars whatever precedes them. The pairwise rules
-// decide every pair but two: a joiner before a pictograph (part of an emoji sequence or not) and
-// two regional indicators (a pair or not), which depend on what came before.
-bool isBreakWithoutContext(char32_t before, char32_t after) {
-  if (!utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before),
-                                        static_cast<utf8proc_int32_t>(after), nullptr)) {
-    return false;
+// The run of regional indicators around the one at `offset`: from the text's flag run when that
+// covers it, else found by scanning (and then kept there).
+FlagRun flagRunAround(std::string_view utf8, std::size_t offset, FlagRun* known) {
+  if (known != nullptr && known->start <= offset && offset < known->end &&
+      known->end <= utf8.size()) {
+    return *known;
   }
-  return !(boundClass(before) == UTF8PROC_BOUNDCLASS_ZWJ &&
-           boundClass(after) == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC);
+  const auto isFlagAt = [&](std::size_t i) {
+    return breakClassAt(utf8, i) == tables::kRegionalIndicatorClass;
+  };
+  FlagRun run{offset, offset + 4};
+  while (run.start >= 4 && !isContinuationByte(static_cast<unsigned char>(utf8[run.start - 4])) &&
+         isFlagAt(run.start - 4)) {
+    run.start -= 4;
+  }
+  while (run.end < utf8.size() && isFlagAt(run.end)) run.end += 4;
+  if (known != nullptr) *known = run;
+  return run;
+}
+
+// Looks back from `offset` (0 < offset, a scalar boundary) to find out `answer` of the break
+// state there, as a walk from the start of the text has it. Most scalars fix the state by their
+// class alone; for the others (marks, joiners, regional indicators) the look back goes on,
+// composing the steps it passes, until the answer no longer depends on what came before. A run
+// of regional indicators is settled by counting from its start.
+template <class Answer>
+auto answerAt(std::string_view utf8, std::size_t offset, FlagRun* flags, Answer answer) {
+  // stateFrom[s]: the state at `offset` when the state before the scalars passed so far is s.
+  std::array<std::uint8_t, tables::kBreakClasses> stateFrom;
+  bool passedAny = false;
+  for (std::size_t end = offset;;) {
+    const std::size_t start = previousScalarStart(utf8, end);
+    const unsigned breakClass = breakClassAt(utf8, start);
+    unsigned after = tables::kStateAfterClass[breakClass];
+    if (start == 0) after = breakClass;  // a walk starts in the class of its first scalar
+    if (after == 0 && breakClass == tables::kRegionalIndicatorClass) {
+      const FlagRun run = flagRunAround(utf8, start, flags);
+      after = ((start - run.start) / 4) % 2 == 0 ? tables::kStateAfterOddRegionalIndicator
+                                                 : tables::kStateAfterEvenRegionalIndicator;
+    }
+    if (after != 0) return answer(passedAny ? stateFrom[after] : after);
+    for (unsigned s = 1; s < tables::kBreakClasses; ++s) {
+      const unsigned next = transition(s, breakClass) & tables::kStateMask;
+      stateFrom[s] = passedAny ? stateFrom[next] : static_cast<std::uint8_t>(next);
+    }
+    passedAny = true;
+    const auto first = answer(stateFrom[1]);
+    bool settled = true;
+    for (unsigned s = 2; s < tables::kBreakClasses && settled; ++s) {
+      settled = answer(stateFrom[s]) == first;
+    }
+    if (settled) return first;
+    end = start;
+  }
+}
+
+// Whether there is a boundary before the scalar at `offset` (0 < offset < size).
+bool isBoundaryBefore(std::string_view utf8, std::size_t offset, FlagRun* flags) {
+  const unsigned breakClass = breakClassAt(utf8, offset);
+  const std::uint8_t decided = tables::kBoundaryBeforeClass[breakClass];
+  if (decided != 2) return decided == 1;
+  return answerAt(utf8, offset, flags, [&](unsigned state) {
+    return (transition(state, breakClass) & tables::kBoundaryBefore) != 0;
+  });
 }
 
 }  // namespace
@@ -134,17 +190,17 @@ std::size_t nextCharacterBoundary(std::string_view utf8, std::size_t offset) {
     }
   }
   std::size_t length;
-  char32_t before = decodeScalar(utf8, offset, length);
-  utf8proc_int32_t state = 0;
+  unsigned state = breakClassOf(propertiesOf(decodeScalar(utf8, offset, length)));
   for (std::size_t i = offset + length; i < size; i += length) {
-    const char32_t after = decodeScalar(utf8, i, length);
-    if (isBreak(before, after, state)) return i;
-    before = after;
+    const std::uint8_t step =
+        transition(state, breakClassOf(propertiesOf(decodeScalar(utf8, i, length))));
+    if (step & tables::kBoundaryBefore) return i;
+    state = step & tables::kStateMask;
   }
   return size;
 }
 
-std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset) {
+std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset, FlagRun* flags) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
   // An ASCII scalar after another is a character of its own, but for CR LF.
   if (byte(offset - 1) < 0x80) {
@@ -153,42 +209,29 @@ std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset)
       return byte(offset - 2) == '\r' && byte(offset - 1) == '\n' ? offset - 2 : offset - 1;
     }
   }
-  // Go back to a boundary that needs no context, then walk forward from there.
-  std::size_t restart = previousScalarStart(utf8, offset);
-  while (restart > 0) {
-    const std::size_t before = previousScalarStart(utf8, restart);
-    std::size_t length;
-    if (isBreakWithoutContext(decodeScalar(utf8, before, length),
-                              decodeScalar(utf8, restart, length))) {
-      break;
-    }
-    restart = before;
-  }
-  std::size_t boundary = restart;
-  for (std::size_t next = nextCharacterBoundary(utf8, restart); next < offset;
-       next = nextCharacterBoundary(utf8, next)) {
-    boundary = next;
-  }
-  return boundary;
+  std::size_t start = previousScalarStart(utf8, offset);
+  while (start > 0 && !isBoundaryBefore(utf8, start, flags))
+    start = previousScalarStart(utf8, start);
+  return start;
+}
+
+bool isCharacterBoundary(std::string_view utf8, std::size_t offset, FlagRun* flags) {
+  if (offset == 0 || offset == utf8.size()) return true;
+  if (isContinuationByte(static_cast<unsigned char>(utf8[offset]))) return false;
+  return isBoundaryBefore(utf8, offset, flags);
 }
 
 std::int64_t characterCount(std::string_view utf8) {
   const std::size_t size = utf8.size();
   if (size == 0) return 0;
   std::size_t length;
-  char32_t before = decodeScalar(utf8, 0, length);
+  unsigned state = breakClassOf(propertiesOf(decodeScalar(utf8, 0, length)));
   std::int64_t count = 1;
-  utf8proc_int32_t state = 0;
   for (std::size_t i = length; i < size; i += length) {
-    const char32_t after = decodeScalar(utf8, i, length);
-    if (before < 0x80 && after < 0x80) {
-      // The state may start afresh wherever the pair rules alone decide.
-      state = 0;
-      if (!(before == '\r' && after == '\n')) ++count;
-    } else if (isBreak(before, after, state)) {
-      ++count;
-    }
-    before = after;
+    const std::uint8_t step =
+        transition(state, breakClassOf(propertiesOf(decodeScalar(utf8, i, length))));
+    count += step >> 7;
+    state = step & tables::kStateMask;
   }
   return count;
 }
@@ -197,46 +240,45 @@ namespace {
 
 using Part = CanonicalDecomposition::Part;
 
-// What decomposing a scalar needs to know of it: one property lookup, none below U+00C0 (where
-// nothing decomposes or combines).
-struct ScalarTraits {
-  const utf8proc_property_t* property = nullptr;
-  bool decomposes = false;
-  std::uint8_t combiningClass = 0;
-
-  bool isPlainStarter() const { return !decomposes && combiningClass == 0; }
-};
-
-ScalarTraits traitsOf(char32_t scalar) {
-  if (scalar < 0xC0) return {};
-  const utf8proc_property_t* property =
-      utf8proc_get_property(static_cast<utf8proc_int32_t>(scalar));
-  const bool hangulSyllable = scalar >= 0xAC00 && scalar <= 0xD7A3;  // decomposed by rule
-  const bool canonical = property->decomp_seqindex != UINT16_MAX && property->decomp_type == 0;
-  return {property, canonical || hangulSyllable,
-          static_cast<std::uint8_t>(property->combining_class)};
+// The properties of a scalar for decomposing it; ASCII needs no table read.
+std::uint32_t decompositionPropertiesOf(char32_t scalar) {
+  return scalar < 0x80 ? 0 : propertiesOf(scalar);
 }
 
 // Writes the full canonical decomposition of one scalar; returns its length.
-std::size_t decompose(char32_t scalar, const ScalarTraits& traits, Part* out) {
-  if (!traits.decomposes) {
-    out[0] = {scalar, traits.combiningClass};
+std::size_t decompose(char32_t scalar, std::uint32_t properties, Part* out) {
+  if (!(properties & tables::kDecomposes)) {
+    out[0] = {scalar, combiningClassOf(properties)};
     return 1;
   }
-  utf8proc_int32_t buffer[CanonicalDecomposition::kLongestDecomposition];
-  int boundClassUnused = 0;
-  const utf8proc_ssize_t length = utf8proc_decompose_char(
-      static_cast<utf8proc_int32_t>(scalar), buffer, CanonicalDecomposition::kLongestDecomposition,
-      UTF8PROC_DECOMPOSE, &boundClassUnused);
-  if (length <= 0 || length > static_cast<utf8proc_ssize_t>(std::size(buffer))) {
-    out[0] = {scalar, traits.combiningClass};
-    return 1;
+  const std::size_t length =
+      (properties >> tables::kDecompositionLengthShift) & tables::kDecompositionLengthMask;
+  if (length == 0) {
+    // A Hangul syllable: a leading consonant, a vowel and maybe a trailing consonant, by rule.
+    constexpr char32_t kBase = 0xAC00, kLeading = 0x1100, kVowel = 0x1161, kTrailing = 0x11A7;
+    constexpr char32_t kVowels = 21, kTrailings = 28;
+    const char32_t index = scalar - kBase;
+    out[0] = {kLeading + index / (kVowels * kTrailings), 0};
+    out[1] = {kVowel + (index % (kVowels * kTrailings)) / kTrailings, 0};
+    if (index % kTrailings == 0) return 2;
+    out[2] = {kTrailing + index % kTrailings, 0};
+    return 3;
   }
-  for (utf8proc_ssize_t i = 0; i < length; ++i) {
-    const auto part = static_cast<char32_t>(buffer[i]);
-    out[i] = {part, traitsOf(part).combiningClass};
+  const std::uint32_t* parts =
+      tables::kDecompositions + (properties >> tables::kDecompositionOffsetShift);
+  for (std::size_t i = 0; i < length; ++i) {
+    out[i] = {parts[i] & 0x1FFFFF, static_cast<std::uint8_t>(parts[i] >> 24)};
   }
-  return static_cast<std::size_t>(length);
+  return length;
+}
+
+// Whether a scalar with these properties opens a segment of the decomposition: its decomposition
+// begins with a starter.
+bool opensSegment(char32_t scalar, std::uint32_t properties) {
+  Part parts[CanonicalDecomposition::kLongestDecomposition];
+  if (!(properties & tables::kDecomposes)) return combiningClassOf(properties) == 0;
+  decompose(scalar, properties, parts);
+  return parts[0].combiningClass == 0;
 }
 
 }  // namespace
@@ -257,7 +299,7 @@ bool CanonicalDecomposition::readSegment() {
       push({scalar, 0});
     } else {
       Part decomposition[kLongestDecomposition];
-      const std::size_t n = decompose(scalar, traitsOf(scalar), decomposition);
+      const std::size_t n = decompose(scalar, decompositionPropertiesOf(scalar), decomposition);
       for (std::size_t i = 0; i < n; ++i) push(decomposition[i]);
     }
   }
@@ -273,14 +315,14 @@ bool CanonicalDecomposition::readSegment() {
       break;
     }
     const char32_t scalar = decodeScalar(utf8_, start, length);
-    const ScalarTraits traits = traitsOf(scalar);
-    if (traits.isPlainStarter()) {
+    const std::uint32_t properties = propertiesOf(scalar);
+    if (isPlainStarter(properties)) {
       segmentStart_ = start;
       nextIsPlainStarter_ = true;
       break;
     }
     offset_ += length;
-    const std::size_t n = decompose(scalar, traits, pending_.data());
+    const std::size_t n = decompose(scalar, properties, pending_.data());
     if (pending_[0].combiningClass == 0) {
       pendingSize_ = n;
       segmentStart_ = start;
@@ -304,25 +346,16 @@ bool CanonicalDecomposition::readSegment() {
   return true;
 }
 
-void CanonicalDecomposition::restartAt(std::size_t offset) {
+void CanonicalDecomposition::restartAt(std::size_t offset, bool plain) {
   offset_ = offset;
   segmentStart_ = offset;
-  nextIsPlainStarter_ = true;
+  nextIsPlainStarter_ = plain;
   pendingSize_ = 0;
   segmentSize_ = 0;
   position_ = 0;
 }
 
 namespace {
-
-// Whether the scalar at the offset is a starter that stays as it is, so that a segment begins
-// there. (A scalar that decomposes may begin a segment too; passing it over costs only a shorter
-// skip.)
-bool isPlainStarter(std::string_view utf8, std::size_t offset) {
-  if (offset == utf8.size()) return true;
-  std::size_t length;
-  return traitsOf(decodeScalar(utf8, offset, length)).isPlainStarter();
-}
 
 // The length of the longest run of bytes that x and y begin with, eight at a time.
 std::size_t sharedLength(std::string_view x, std::string_view y) {
@@ -332,10 +365,28 @@ std::size_t sharedLength(std::string_view x, std::string_view y) {
     std::uint64_t wordX, wordY;
     std::memcpy(&wordX, x.data() + shared, 8);
     std::memcpy(&wordY, y.data() + shared, 8);
-    if (wordX != wordY) break;
+    if (wordX != wordY) {
+      shared += static_cast<std::size_t>(__builtin_ctzll(wordX ^ wordY)) / 8;
+      return shared;
+    }
   }
   while (shared < limit && x[shared] == y[shared]) ++shared;
   return shared;
+}
+
+// What the scalar at `offset` of valid UTF-8 is for the skip: whether it opens a segment, and
+// whether it is its own decomposition. The end of the text opens one too.
+struct SegmentOpening {
+  bool opens;
+  bool plain;
+};
+
+SegmentOpening segmentOpeningAt(std::string_view utf8, std::size_t offset) {
+  if (offset == utf8.size()) return {true, true};
+  std::size_t length;
+  const char32_t scalar = decodeScalar(utf8, offset, length);
+  const std::uint32_t properties = decompositionPropertiesOf(scalar);
+  return {opensSegment(scalar, properties), isPlainStarter(properties)};
 }
 
 }  // namespace
@@ -344,22 +395,24 @@ void CanonicalDecomposition::skipSharedBytes(CanonicalDecomposition& a, Canonica
   const std::size_t startA = a.nextSegmentStart(), startB = b.nextSegmentStart();
   if (startA == kUnknown || startB == kUnknown) return;
   const std::string_view x = a.utf8_.substr(startA), y = b.utf8_.substr(startB);
+  // Most calls just after a difference find nothing to skip: one byte tells.
+  if (x.empty() || y.empty() || x[0] != y[0]) return;
   const std::size_t shared = sharedLength(x, y);
-  // Back off to the last scalar boundary of the run where both texts open a segment; a few
-  // scalars at most, then give up.
-  std::size_t cut = shared;
+  // Back off to the last scalar boundary of the run where both texts open a segment. Whatever
+  // lies between it and the end of the run belongs to the segment it opens, which the streams
+  // decompose next; so no byte is scanned here twice over.
   const auto startsScalar = [](std::string_view utf8, std::size_t i) {
     return i == utf8.size() || !isContinuationByte(static_cast<unsigned char>(utf8[i]));
   };
-  for (int tries = 0; cut > 0 && tries < 4; ++tries) {
-    while (cut > 0 && !(startsScalar(x, cut) && startsScalar(y, cut))) --cut;
-    if (cut == 0) return;
-    if (isPlainStarter(x, cut) && isPlainStarter(y, cut)) {
-      a.restartAt(startA + cut);
-      b.restartAt(startB + cut);
-      return;
-    }
-    --cut;
+  for (std::size_t cut = shared; cut > 0; --cut) {
+    if (!startsScalar(x, cut) || !startsScalar(y, cut)) continue;
+    const SegmentOpening inX = segmentOpeningAt(x, cut);
+    if (!inX.opens) continue;
+    const SegmentOpening inY = segmentOpeningAt(y, cut);
+    if (!inY.opens) continue;
+    a.restartAt(startA + cut, inX.plain);
+    b.restartAt(startB + cut, inY.plain);
+    return;
   }
 }
 
@@ -372,10 +425,11 @@ bool isCanonicallyDecomposed(std::string_view utf8) {
       previousClass = 0;
       continue;
     }
-    const ScalarTraits traits = traitsOf(decodeScalar(utf8, i, length));
-    if (traits.decomposes) return false;
-    if (traits.combiningClass != 0 && traits.combiningClass < previousClass) return false;
-    previousClass = traits.combiningClass;
+    const std::uint32_t properties = propertiesOf(decodeScalar(utf8, i, length));
+    if (properties & tables::kDecomposes) return false;
+    const std::uint8_t combiningClass = combiningClassOf(properties);
+    if (combiningClass != 0 && combiningClass < previousClass) return false;
+    previousClass = combiningClass;
   }
   return true;
 }

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 
 #include <atomic>
 #include <cstdlib>
