@@ -7,22 +7,32 @@
 
 namespace text::unicode_internal {
 
-void appendUTF8(std::string& out, char32_t scalar) {
+std::size_t encodeUTF8(char32_t scalar, char* out) {
   if (scalar < 0x80) {
-    out.push_back(static_cast<char>(scalar));
-  } else if (scalar < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (scalar >> 6)));
-    out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-  } else if (scalar < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (scalar >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (scalar >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
+    out[0] = static_cast<char>(scalar);
+    return 1;
   }
+  if (scalar < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (scalar >> 6));
+    out[1] = static_cast<char>(0x80 | (scalar & 0x3F));
+    return 2;
+  }
+  if (scalar < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (scalar >> 12));
+    out[1] = static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (scalar & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (scalar >> 18));
+  out[1] = static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (scalar & 0x3F));
+  return 4;
+}
+
+void appendUTF8(std::string& out, char32_t scalar) {
+  char bytes[4];
+  out.append(bytes, encodeUTF8(scalar, bytes));
 }
 
 bool isValidScalar(std::int64_t value) {
@@ -273,12 +283,13 @@ std::size_t decompose(char32_t scalar, std::uint32_t properties, Part* out) {
 }
 
 // Whether a scalar with these properties opens a segment of the decomposition: its decomposition
-// begins with a starter.
-bool opensSegment(char32_t scalar, std::uint32_t properties) {
-  Part parts[CanonicalDecomposition::kLongestDecomposition];
+// begins with a starter (as a Hangul syllable's always does).
+bool opensSegment(std::uint32_t properties) {
   if (!(properties & tables::kDecomposes)) return combiningClassOf(properties) == 0;
-  decompose(scalar, properties, parts);
-  return parts[0].combiningClass == 0;
+  const std::size_t length =
+      (properties >> tables::kDecompositionLengthShift) & tables::kDecompositionLengthMask;
+  return length == 0 ||
+         (tables::kDecompositions[properties >> tables::kDecompositionOffsetShift] >> 24) == 0;
 }
 
 }  // namespace
@@ -374,19 +385,118 @@ std::size_t sharedLength(std::string_view x, std::string_view y) {
   return shared;
 }
 
-// What the scalar at `offset` of valid UTF-8 is for the skip: whether it opens a segment, and
-// whether it is its own decomposition. The end of the text opens one too.
-struct SegmentOpening {
-  bool opens;
-  bool plain;
+}  // namespace
+
+namespace {
+
+bool startsScalar(std::string_view utf8, std::size_t i) {
+  return i == utf8.size() || !isContinuationByte(static_cast<unsigned char>(utf8[i]));
+}
+
+// What the skip needs to know of the scalar at an offset (or of the end): whether it opens a
+// segment, whether it is its own decomposition, and its properties.
+struct ScalarAt {
+  char32_t scalar = 0;
+  std::size_t length = 0;  // 0 at the end
+  std::uint32_t properties = 0;
+  bool opens = true;
+  bool plain = true;
 };
 
-SegmentOpening segmentOpeningAt(std::string_view utf8, std::size_t offset) {
-  if (offset == utf8.size()) return {true, true};
-  std::size_t length;
-  const char32_t scalar = decodeScalar(utf8, offset, length);
-  const std::uint32_t properties = decompositionPropertiesOf(scalar);
-  return {opensSegment(scalar, properties), isPlainStarter(properties)};
+inline ScalarAt scalarAt(std::string_view utf8, std::size_t offset) {
+  ScalarAt at;
+  if (offset == utf8.size()) return at;
+  at.scalar = decodeScalar(utf8, offset, at.length);
+  if (at.scalar < 0x80) return at;
+  at.properties = propertiesOf(at.scalar);
+  at.opens = opensSegment(at.properties);
+  at.plain = isPlainStarter(at.properties);
+  return at;
+}
+
+// The length of the UTF-8 spelling of the scalar's canonical decomposition when `other` goes on
+// with exactly those bytes, else 0.
+std::size_t spelledOutLength(const ScalarAt& one, std::string_view other, std::size_t offset) {
+  if (!(one.properties & tables::kDecomposes)) return 0;
+  const std::size_t parts =
+      (one.properties >> tables::kDecompositionLengthShift) & tables::kDecompositionLengthMask;
+  std::string_view spelledOut;
+  char hangul[4 * CanonicalDecomposition::kLongestDecomposition];
+  if (parts == 0) {
+    Part letters[CanonicalDecomposition::kLongestDecomposition] = {};
+    const std::size_t n = decompose(one.scalar, one.properties, letters);
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) length += encodeUTF8(letters[i].scalar, hangul + length);
+    spelledOut = {hangul, length};
+  } else {
+    const std::size_t first = one.properties >> tables::kDecompositionOffsetShift;
+    const std::size_t begin = tables::kDecompositionsInUTF8Offsets[first];
+    const std::size_t end = tables::kDecompositionsInUTF8Offsets[first + parts];
+    spelledOut = {reinterpret_cast<const char*>(tables::kDecompositionsInUTF8) + begin,
+                  end - begin};
+  }
+  return other.substr(offset).starts_with(spelledOut) ? spelledOut.size() : 0;
+}
+
+// A place in each of two texts where both open a segment and what lies before decomposes alike;
+// `plain` tells whether the scalar there is its own decomposition.
+struct SkipPoint {
+  std::size_t x = 0, y = 0;
+  bool plainX = true, plainY = true;
+};
+
+// Moves the point as far as the two texts decompose alike without decomposing them: over runs of
+// bytes that they share, and over a scalar in one that decomposes against its decomposition
+// spelled out in the other (a composed and a decomposed copy of one text), each time up to where
+// both open a segment. Every byte is scanned once, but for the few of the segment it stops in,
+// which the streams decompose next. Whether it moved.
+bool skipAlike(std::string_view x, std::string_view y, SkipPoint& at) {
+  bool moved = false;
+  std::size_t i = at.x, j = at.y;
+  for (;;) {
+    const std::size_t shared = sharedLength(x.substr(i), y.substr(j));
+    // Back to the start of the scalar that holds the first difference; before it both texts have
+    // the same bytes, so the same scalar boundaries.
+    std::size_t back = 0;
+    while (!startsScalar(x, i + shared - back) || !startsScalar(y, j + shared - back)) ++back;
+    i += shared - back;
+    j += shared - back;
+    const ScalarAt inX = scalarAt(x, i), inY = scalarAt(y, j);
+    if (!inX.opens || !inY.opens) {
+      // Inside a segment: back off to where it opens, if that lies past the point.
+      while (i > at.x) {
+        const std::size_t previous = previousScalarStart(x, i);
+        j -= i - previous;
+        i = previous;
+        const ScalarAt opening = scalarAt(x, i);
+        if (opening.opens) {
+          at = {i, j, opening.plain, opening.plain};
+          return true;
+        }
+      }
+      return moved;
+    }
+    moved = moved || i != at.x || j != at.y;
+    at = {i, j, inX.plain, inY.plain};
+    if (inX.length == 0 || inY.length == 0) return moved;
+    std::size_t nextX = i + inX.length, nextY = j;
+    if (const std::size_t spelled = spelledOutLength(inX, y, j)) {
+      nextY += spelled;
+    } else if (const std::size_t spelledInX = spelledOutLength(inY, x, i)) {
+      nextX = i + spelledInX;
+      nextY = j + inY.length;
+    } else {
+      return moved;
+    }
+    // A segment must open after both (the same scalar, mostly: one look serves).
+    const ScalarAt afterX = scalarAt(x, nextX);
+    if (!afterX.opens) return moved;
+    if (afterX.length == 0 || y.substr(nextY, afterX.length) != x.substr(nextX, afterX.length)) {
+      if (!scalarAt(y, nextY).opens) return moved;
+    }
+    i = nextX;
+    j = nextY;
+  }
 }
 
 }  // namespace
@@ -394,26 +504,10 @@ SegmentOpening segmentOpeningAt(std::string_view utf8, std::size_t offset) {
 void CanonicalDecomposition::skipSharedBytes(CanonicalDecomposition& a, CanonicalDecomposition& b) {
   const std::size_t startA = a.nextSegmentStart(), startB = b.nextSegmentStart();
   if (startA == kUnknown || startB == kUnknown) return;
-  const std::string_view x = a.utf8_.substr(startA), y = b.utf8_.substr(startB);
-  // Most calls just after a difference find nothing to skip: one byte tells.
-  if (x.empty() || y.empty() || x[0] != y[0]) return;
-  const std::size_t shared = sharedLength(x, y);
-  // Back off to the last scalar boundary of the run where both texts open a segment. Whatever
-  // lies between it and the end of the run belongs to the segment it opens, which the streams
-  // decompose next; so no byte is scanned here twice over.
-  const auto startsScalar = [](std::string_view utf8, std::size_t i) {
-    return i == utf8.size() || !isContinuationByte(static_cast<unsigned char>(utf8[i]));
-  };
-  for (std::size_t cut = shared; cut > 0; --cut) {
-    if (!startsScalar(x, cut) || !startsScalar(y, cut)) continue;
-    const SegmentOpening inX = segmentOpeningAt(x, cut);
-    if (!inX.opens) continue;
-    const SegmentOpening inY = segmentOpeningAt(y, cut);
-    if (!inY.opens) continue;
-    a.restartAt(startA + cut, inX.plain);
-    b.restartAt(startB + cut, inY.plain);
-    return;
-  }
+  SkipPoint at;
+  if (!skipAlike(a.utf8_.substr(startA), b.utf8_.substr(startB), at)) return;
+  a.restartAt(startA + at.x, at.plainX);
+  b.restartAt(startB + at.y, at.plainY);
 }
 
 bool isCanonicallyDecomposed(std::string_view utf8) {

@@ -64,6 +64,8 @@ inline std::size_t previousScalarStart(std::string_view utf8, std::size_t offset
   return offset;
 }
 
+// Writes the UTF-8 form of a scalar (up to four bytes); returns its length.
+std::size_t encodeUTF8(char32_t scalar, char* out);
 // Appends the UTF-8 form of a scalar.
 void appendUTF8(std::string& out, char32_t scalar);
 

@@ -77,9 +77,14 @@ int main(int argc, char** argv) {
       if (pool.size() + static_cast<std::size_t>(length) >= (1u << 15)) fail("pool too large");
       entry |= 1u << 13 | static_cast<std::uint32_t>(length) << 14 |
                static_cast<std::uint32_t>(pool.size()) << 17;
+      std::uint32_t previousClass = 0;
       for (utf8proc_ssize_t i = 0; i < length; ++i) {
         const auto part = static_cast<std::uint32_t>(parts[i]);
-        pool.push_back(part | static_cast<std::uint32_t>(propertyOf(part)->combining_class) << 24);
+        const std::uint32_t partClass = propertyOf(part)->combining_class;
+        // Text compares a scalar with its decomposition spelled out by their bytes.
+        if (partClass != 0 && partClass < previousClass) fail("a decomposition out of order");
+        previousClass = partClass;
+        pool.push_back(part | partClass << 24);
       }
     }
     entries[c] = entry;
@@ -175,6 +180,28 @@ int main(int argc, char** argv) {
   std::fprintf(out, "};\n\nconst std::uint32_t kDecompositions[%zu] = {", pool.size());
   for (std::size_t i = 0; i < pool.size(); ++i) {
     std::fprintf(out, "%s0x%x,", i % 8 == 0 ? "\n" : "", static_cast<unsigned>(pool[i]));
+  }
+  // The same parts spelled in UTF-8, one after another, and where each part's bytes begin.
+  std::vector<unsigned char> spelled;
+  std::vector<std::uint16_t> spelledOffsets;
+  for (const std::uint32_t part : pool) {
+    spelledOffsets.push_back(static_cast<std::uint16_t>(spelled.size()));
+    const std::uint32_t scalar = part & 0x1FFFFF;
+    utf8proc_uint8_t bytes[4];
+    const utf8proc_ssize_t length =
+        utf8proc_encode_char(static_cast<utf8proc_int32_t>(scalar), bytes);
+    spelled.insert(spelled.end(), bytes, bytes + length);
+  }
+  if (spelled.size() > UINT16_MAX) fail("spelled-out decompositions too large");
+  spelledOffsets.push_back(static_cast<std::uint16_t>(spelled.size()));
+  std::fprintf(out, "};\n\nconst unsigned char kDecompositionsInUTF8[%zu] = {", spelled.size());
+  for (std::size_t i = 0; i < spelled.size(); ++i) {
+    std::fprintf(out, "%s%u,", i % 16 == 0 ? "\n" : "", static_cast<unsigned>(spelled[i]));
+  }
+  std::fprintf(out, "};\n\nconst std::uint16_t kDecompositionsInUTF8Offsets[%zu] = {",
+               spelledOffsets.size());
+  for (std::size_t i = 0; i < spelledOffsets.size(); ++i) {
+    std::fprintf(out, "%s%u,", i % 16 == 0 ? "\n" : "", static_cast<unsigned>(spelledOffsets[i]));
   }
   std::fprintf(out, "};\n\nconst std::uint8_t kBreakTransitions[%d][%d] = {", kClasses, kClasses);
   for (int state = 0; state < kClasses; ++state) {

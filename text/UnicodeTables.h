@@ -25,6 +25,10 @@ inline constexpr int kDecompositionOffsetShift = 17;
 // The full canonical decompositions, each part a scalar (bits 0-20) with its combining class
 // (bits 24-31).
 extern const std::uint32_t kDecompositions[];
+// The parts of kDecompositions spelled in UTF-8 one after another: part i begins at byte
+// kDecompositionsInUTF8Offsets[i] (and the last one ends at the offset after it).
+extern const unsigned char kDecompositionsInUTF8[];
+extern const std::uint16_t kDecompositionsInUTF8Offsets[];
 
 // Extended grapheme cluster boundaries as utf8proc decides them: a state machine whose states are
 // break classes to begin with. kBreakTransitions[state][class of the next scalar] holds the next
