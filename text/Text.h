@@ -21,9 +21,13 @@
 // decompositions compared scalar by scalar: the first differing scalar decides by its value, and
 // a text orders before every longer text that begins with it.
 //
-// Cost. A text that is all ASCII never reaches the Unicode library for equality, ordering, prefix,
-// suffix, lower-casing or counting. The general paths decompose stream by stream in a small
-// buffer, with no heap allocation for ordinary texts.
+// Cost. A text that is all ASCII never reaches the Unicode tables for equality, ordering, prefix,
+// suffix, lower-casing or counting. The general paths read compact tables made from utf8proc's
+// data, one read a scalar. Equality, ordering and hasPrefix pass over what two texts share byte
+// for byte (or as a scalar against its decomposition spelled out) and decompose only where they
+// differ, stream by stream in small buffers: linear, and no heap allocation for characters of up
+// to 32 scalars. hasSuffix decomposes both texts whole unless their bytes already end alike.
+// Walking characters costs the same order in both directions.
 //
 // Traps (fatalError): invalid UTF-8 given as a literal, a position moved outside its text or read
 // at the end, a position that is not a boundary of the view it is used with (inside a scalar, a

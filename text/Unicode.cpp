@@ -568,6 +568,9 @@ std::vector<char32_t> decomposed(std::string_view utf8) {
 }  // namespace
 
 bool hasCanonicalSuffix(std::string_view utf8, std::string_view suffix) {
+  // The same bytes at the end, from a scalar that opens a segment: the decomposition of the
+  // suffix then ends the whole one.
+  if (utf8.ends_with(suffix) && scalarAt(suffix, 0).opens) return true;
   const std::vector<char32_t> whole = decomposed(utf8);
   const std::vector<char32_t> end = decomposed(suffix);
   return end.size() <= whole.size() && std::equal(end.rbegin(), end.rend(), whole.rbegin());

@@ -114,6 +114,9 @@ TEST(TextTest, EqualityIsCanonicalEquivalence) {
       {"q\u0307\u0323"_t, "q\u0323\u0307"_t, true},  // marks in canonical order
       {"\u00E9"_t, "e"_t, false},
       {"\u00E9"_t, "e\u0301"_t, true},
+      {"\u00E9\u0323"_t, "e\u0301\u0323"_t, true},  // composed, then a mark that goes before
+      {"\u00E9\u0323"_t, "e\u0323\u0301"_t, true},
+      {"\u30B0\u30B0"_t, "\u30AF\u3099\u30AF\u3099\u0301"_t, false},
       {"\u30AF"_t, "\u30B0"_t, false},
       {""_t, ""_t, true},
       {"bee"_t, "bee"_t, true},
@@ -156,6 +159,9 @@ TEST(TextTest, OrdersAsciiByBytesAndOthersByDecomposition) {
   EXPECT_LT("a"_t, "\u00E9"_t);
   EXPECT_FALSE("\u30B0"_t < "\u30AF\u3099"_t);
   EXPECT_FALSE("\u30AF\u3099"_t < "\u30B0"_t);
+  EXPECT_LT("\u30B0a"_t, "\u30AF\u3099b"_t);  // alike up to the last scalar
+  EXPECT_GT("\u30AF\u3099b"_t, "\u30B0a"_t);
+  EXPECT_LT("\u30AE\u30E2"_t, "\u30AD\u3099\u30E2\u30FC"_t);
   EXPECT_LT("\u7B92"_ch, "\u83EF"_ch);
   EXPECT_LT(UnicodeScalar(U'\u685C'), UnicodeScalar(U'\u7B92'));
 }
@@ -365,6 +371,22 @@ TEST(TextTest, LongRunsOfFlagsAndJoinedEmojiWalkBothWays) {
     std::reverse(backward.begin(), backward.end());
     EXPECT_EQ(forward, backward) << c.what;
   }
+}
+
+TEST(TextTest, AppendingToARunOfFlagsWalksAnew) {
+  Text flags = "\U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8"_t;
+  const auto charactersBackward = [](const Text& text) {
+    std::int64_t count = 0;
+    for ([[maybe_unused]] const Character& c : text.characters().reversed()) ++count;
+    return count;
+  };
+  EXPECT_EQ(charactersBackward(flags), 2);
+  flags += "\U0001F1FA"_t;  // a lone indicator after the pairs
+  EXPECT_EQ(charactersBackward(flags), 3);
+  flags += "\U0001F1F8"_t;
+  EXPECT_EQ(charactersBackward(flags), 3);
+  const CharacterView characters = flags.characters();
+  EXPECT_EQ(characters.indexBefore(characters.endIndex()).offset, 16u);
 }
 
 // Two texts that share a long run of scalars that decompose (or of Hangul syllables) compare by
