@@ -16,6 +16,8 @@
 #include <unicode/utext.h>
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -219,23 +221,21 @@ void EqualityText(benchmark::State& state) {
 }
 
 // Each comparison on two texts that have never been compared, hashed or asked anything: copies
-// made ahead in batches, outside the timed part.
+// made in small batches that fit in the second-level cache (as ICU's inputs do, so that the row
+// measures what a text knows of itself rather than cold memory), each batch timed by hand
+// without its making. The time shown is that of one comparison.
 void EqualityTextFresh(benchmark::State& state) {
   const auto [left, right] = sidesOf(kindOf(state), sizeOf(state));
-  const std::size_t batch = std::max<std::size_t>(2, (std::size_t{8} << 20) / left->size());
+  const std::size_t batch = std::clamp<std::size_t>((std::size_t{256} << 10) / left->size(), 2, 8);
   std::vector<std::pair<Text, Text>> pairs;
-  std::size_t next = 0;
   check(state, (Text(*left) == Text(*right)) == expectedEquality(kindOf(state)));
   for (auto _ : state) {
-    if (next == pairs.size()) {
-      state.PauseTiming();
-      pairs.clear();
-      for (std::size_t i = 0; i < batch; ++i) pairs.emplace_back(Text(*left), Text(*right));
-      next = 0;
-      state.ResumeTiming();
-    }
-    benchmark::DoNotOptimize(pairs[next].first == pairs[next].second);
-    ++next;
+    pairs.clear();
+    for (std::size_t i = 0; i < batch; ++i) pairs.emplace_back(Text(*left), Text(*right));
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [a, b] : pairs) benchmark::DoNotOptimize(a == b);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count() / static_cast<double>(batch));
   }
   describe(state, left->size() + right->size());
 }
@@ -435,7 +435,7 @@ BENCHMARK(CharacterCountIcuUTF16)->Apply(countingKinds);
 BENCHMARK(CharacterCountIcuUTF8)->Apply(countingKinds);
 BENCHMARK(CharacterCountUtf8proc)->Apply(countingKinds);
 BENCHMARK(EqualityText)->Apply(equalityKinds);
-BENCHMARK(EqualityTextFresh)->Apply(equalityKinds);
+BENCHMARK(EqualityTextFresh)->Apply(equalityKinds)->UseManualTime();
 BENCHMARK(EqualityIcuNFD)->Apply(equalityKinds);
 BENCHMARK(EqualityIcuCompare)->Apply(equalityKinds);
 BENCHMARK(EqualityUtf8proc)->Apply(equalityKinds);

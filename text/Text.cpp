@@ -1,6 +1,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 
 #include "text/Unicode.h"
@@ -269,9 +270,14 @@ void CharacterView::checkBoundary(TextIndex i) const {
 
 std::int64_t CharacterView::count() const {
   if (!ascii_) return ui::characterCount(utf8_);
+  // Every byte is a character but the LF of a CR LF; memchr finds the CRs.
   std::int64_t crlf = 0;
-  for (std::size_t i = 1; i < utf8_.size(); ++i) {
-    if (utf8_[i - 1] == '\r' && utf8_[i] == '\n') ++crlf;
+  const char* const end = utf8_.data() + utf8_.size();
+  for (const char* cr = utf8_.data();
+       (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr)))) !=
+       nullptr;
+       ++cr) {
+    if (cr + 1 < end && cr[1] == '\n') ++crlf;
   }
   return static_cast<std::int64_t>(utf8_.size()) - crlf;
 }

@@ -220,8 +220,9 @@ std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset,
     }
   }
   std::size_t start = previousScalarStart(utf8, offset);
-  while (start > 0 && !isBoundaryBefore(utf8, start, flags))
+  while (start > 0 && !isBoundaryBefore(utf8, start, flags)) {
     start = previousScalarStart(utf8, start);
+  }
   return start;
 }
 
