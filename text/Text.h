@@ -26,7 +26,8 @@
 // data, one read a scalar. Equality, ordering and hasPrefix pass over what two texts share byte
 // for byte (or as a scalar against its decomposition spelled out) and decompose only where they
 // differ, stream by stream in small buffers: linear, and no heap allocation for characters of up
-// to 32 scalars. hasSuffix decomposes both texts whole unless their bytes already end alike.
+// to 32 scalars. hasSuffix decomposes segment by segment from the ends, unless the bytes already
+// end alike.
 // Walking characters costs the same order in both directions.
 //
 // Traps (fatalError): invalid UTF-8 given as a literal, a position moved outside its text or read

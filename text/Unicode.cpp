@@ -557,14 +557,40 @@ bool hasCanonicalPrefix(CanonicalInput text, CanonicalInput prefix) {
 
 namespace {
 
-std::vector<char32_t> decomposed(std::string_view utf8) {
-  std::vector<char32_t> scalars;
-  CanonicalDecomposition stream(utf8);
-  for (char32_t s = stream.next(); s != CanonicalDecomposition::kEnd; s = stream.next()) {
-    scalars.push_back(s);
+// The canonical decomposition of one segment of a text, read from its end.
+class SegmentFromTheEnd {
+ public:
+  // Reads the segment that ends at `end` (> 0) of valid UTF-8; returns where it begins.
+  std::size_t read(std::string_view utf8, std::size_t end) {
+    std::size_t start = end;
+    do {
+      start = previousScalarStart(utf8, start);
+    } while (start > 0 && !scalarAt(utf8, start).opens);
+    size_ = 0;
+    spill_.clear();
+    CanonicalDecomposition stream(utf8.substr(start, end - start));
+    for (char32_t s = stream.next(); s != CanonicalDecomposition::kEnd; s = stream.next()) {
+      if (size_ < inline_.size()) {
+        inline_[size_] = s;
+      } else {
+        spill_.push_back(s);  // only for a character of more than 32 scalars
+      }
+      ++size_;
+    }
+    return start;
   }
-  return scalars;
-}
+  // The scalars left, last first.
+  bool empty() const { return size_ == 0; }
+  char32_t takeLast() {
+    --size_;
+    return size_ < inline_.size() ? inline_[size_] : spill_[size_ - inline_.size()];
+  }
+
+ private:
+  std::array<char32_t, 72> inline_;
+  std::vector<char32_t> spill_;
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -572,9 +598,22 @@ bool hasCanonicalSuffix(std::string_view utf8, std::string_view suffix) {
   // The same bytes at the end, from a scalar that opens a segment: the decomposition of the
   // suffix then ends the whole one.
   if (utf8.ends_with(suffix) && scalarAt(suffix, 0).opens) return true;
-  const std::vector<char32_t> whole = decomposed(utf8);
-  const std::vector<char32_t> end = decomposed(suffix);
-  return end.size() <= whole.size() && std::equal(end.rbegin(), end.rend(), whole.rbegin());
+  // Else segment by segment from the ends.
+  SegmentFromTheEnd whole, end;
+  std::size_t wholeStart = utf8.size(), endStart = suffix.size();
+  for (;;) {
+    if (end.empty()) {
+      if (endStart == 0) return true;
+      endStart = end.read(suffix, endStart);
+      continue;
+    }
+    if (whole.empty()) {
+      if (wholeStart == 0) return false;
+      wholeStart = whole.read(utf8, wholeStart);
+      continue;
+    }
+    if (whole.takeLast() != end.takeLast()) return false;
+  }
 }
 
 namespace {

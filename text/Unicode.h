@@ -164,12 +164,12 @@ class CanonicalDecomposition {
   std::string_view utf8_;
   bool alreadyDecomposed_;
   std::size_t offset_ = 0;
-  std::array<Part, kInline> inline_{};
+  std::array<Part, kInline> inline_;  // written before it is read
   std::vector<Part> spill_;
   std::size_t segmentSize_ = 0;
   std::size_t position_ = 0;
   // The decomposition of a starter read ahead; it opens the next segment.
-  std::array<Part, kLongestDecomposition> pending_{};
+  std::array<Part, kLongestDecomposition> pending_;
   std::size_t pendingSize_ = 0;
   std::size_t segmentStart_;
   bool nextIsPlainStarter_ = false;
@@ -188,6 +188,7 @@ struct CanonicalInput {
 // -1, 0 or 1 as the canonical decompositions of a and b compare scalar by scalar.
 int compareCanonically(CanonicalInput a, CanonicalInput b);
 bool hasCanonicalPrefix(CanonicalInput text, CanonicalInput prefix);
+// Segment by segment from the ends: no heap allocation for ordinary texts either.
 bool hasCanonicalSuffix(std::string_view utf8, std::string_view suffix);
 
 // FNV-1a over the UTF-8 bytes of the canonical decomposition; for ASCII, over the bytes.

@@ -1,6 +1,6 @@
-// Comparing texts allocates nothing on the heap, however long they are, as long as their
-// characters are ordinary (up to 32 scalars each): the canonical decompositions are compared
-// stream by stream in buffers of the streams' own.
+// Comparing texts (equality, ordering, prefix and suffix) allocates nothing on the heap, however
+// long they are, as long as their characters are ordinary (up to 32 scalars each): the canonical
+// decompositions are compared stream by stream in buffers of the streams' own.
 
 #include <gtest/gtest.h>
 
@@ -51,11 +51,13 @@ TEST(AllocationTest, ComparingOrdinaryTextsAllocatesNothing) {
     const bool equal = pair.a == pair.b;
     const bool ordered = (pair.a <=> pair.b) != 0;
     const bool prefix = pair.a.hasPrefix(pair.b);
+    const bool suffix = pair.a.hasSuffix(pair.b);
     const std::int64_t after = allocationsSoFar();
     EXPECT_EQ(after - before, 0) << pair.what;
     EXPECT_EQ(equal, pair.equal) << pair.what;
     EXPECT_EQ(ordered, !pair.equal) << pair.what;
     EXPECT_EQ(prefix, pair.equal) << pair.what;
+    EXPECT_EQ(suffix, pair.equal) << pair.what;
   }
 }
 
