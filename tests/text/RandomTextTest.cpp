@@ -66,7 +66,6 @@ std::string randomText(std::mt19937& random, int maxPieces) {
 }
 
 std::vector<utf8proc_int32_t> nfd(const std::string& bytes) {
-  utf8proc_int32_t* buffer = nullptr;
   std::vector<utf8proc_int32_t> scalars;
   utf8proc_uint8_t* decomposed =
       utf8proc_NFD(reinterpret_cast<const utf8proc_uint8_t*>(bytes.c_str()));
@@ -79,7 +78,6 @@ std::vector<utf8proc_int32_t> nfd(const std::string& bytes) {
                          static_cast<utf8proc_ssize_t>(out.size() - i), &scalar));
     scalars.push_back(scalar);
   }
-  (void)buffer;
   return scalars;
 }
 
