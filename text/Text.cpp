@@ -1,6 +1,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 
 #include "text/Unicode.h"
@@ -12,23 +13,39 @@ namespace ui = unicode_internal;
 namespace {
 
 [[noreturn]] void outOfBounds() { fatalError("Text index is out of bounds"); }
+[[noreturn]] void notABoundary() {
+  fatalError("Text index is not a boundary of the view it is used with");
+}
 
 void checkRange(TextIndex lower, TextIndex upper, std::size_t size) {
   if (upper < lower) fatalError("Can't form Range with upperBound < lowerBound");
   if (upper.offset > size) outOfBounds();
 }
 
+bool startsScalar(std::string_view utf8, std::size_t offset) {
+  return offset == utf8.size() || !ui::isContinuationByte(static_cast<unsigned char>(utf8[offset]));
+}
+
+// Traps unless i is a position of the scalar view: the start of a scalar, or the end.
+void checkScalarBoundary(std::string_view utf8, TextIndex i) {
+  if (i.offset > utf8.size()) outOfBounds();
+  if (i.secondUnit || !startsScalar(utf8, i.offset)) notABoundary();
+}
+
+// Traps unless i is a position of the UTF-16 view: a scalar's first unit, the second unit of one
+// above U+FFFF, or the end.
+void checkUnitBoundary(std::string_view utf8, TextIndex i) {
+  if (i.offset > utf8.size()) outOfBounds();
+  if (!startsScalar(utf8, i.offset)) notABoundary();
+  if (i.secondUnit &&
+      (i.offset == utf8.size() || static_cast<unsigned char>(utf8[i.offset]) < 0xF0)) {
+    notABoundary();
+  }
+}
+
 bool isAllASCII(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
-// Moves forward by n positions (backward when n is negative) in a character or scalar view.
-template <class View>
-TextIndex offsetBy(const View& view, TextIndex i, std::int64_t n) {
-  for (; n > 0; --n) i = view.indexAfter(i);
-  for (; n < 0; ++n) i = view.indexBefore(i);
-  return i;
 }
 
 std::int64_t scalarCount(std::string_view utf8) {
@@ -110,6 +127,7 @@ Text& Text::operator+=(const Text& other) {
   bytes_ += other.bytes_;
   ascii_ = ascii_ && other.ascii_;
   decomposed_ = Decomposed::unknown;
+  flags_ = {};
   return *this;
 }
 
@@ -134,7 +152,8 @@ bool Text::hasPrefix(const Text& prefix) const {
        static_cast<unsigned char>(bytes[prefix.bytes_.size()]) < 0x80)) {
     return true;
   }
-  return ui::hasCanonicalPrefix({bytes_, isDecomposed()}, {prefix.bytes_, prefix.isDecomposed()});
+  return ui::hasCanonicalPrefix({bytes_, decomposed_ == Decomposed::yes},
+                                {prefix.bytes_, prefix.decomposed_ == Decomposed::yes});
 }
 
 bool Text::hasSuffix(const Text& suffix) const {
@@ -144,7 +163,11 @@ bool Text::hasSuffix(const Text& suffix) const {
 }
 
 Text Text::lowercased() const {
-  if (!ascii_) return Text(Trusted{}, ui::lowercasedScalars(bytes_), false);
+  if (!ascii_) {
+    // Some scalars lower-case to ASCII (U+212A KELVIN SIGN to "k"): the result decides.
+    const std::string lower = ui::lowercasedScalars(bytes_);
+    return Text(Trusted{}, lower, isAllASCII(lower));
+  }
   std::string lower = bytes_;
   for (char& byte : lower) {
     if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte + ('a' - 'A'));
@@ -156,22 +179,23 @@ std::uint64_t Text::hashValue() const {
   return ascii_ ? ui::hashBytes(bytes_) : ui::hashCanonically({bytes_, isDecomposed()});
 }
 
+// Comparing does not first find out whether the texts are their own decompositions (that takes a
+// pass over each): the streams skip what the texts share and decompose only where they differ.
 bool operator==(const Text& a, const Text& b) {
   if (a.bytes_ == b.bytes_) return true;
   // Two texts that are their own decompositions are equal only byte for byte.
-  if (a.isDecomposed() && b.isDecomposed()) return false;
-  return ui::compareCanonically({a.bytes_, a.isDecomposed()}, {b.bytes_, b.isDecomposed()}) == 0;
+  if ((a.ascii_ && b.ascii_) || Text::bothKnownDecomposed(a, b)) return false;
+  return ui::compareCanonically({a.bytes_, a.decomposed_ == Text::Decomposed::yes},
+                                {b.bytes_, b.decomposed_ == Text::Decomposed::yes}) == 0;
 }
 
 std::weak_ordering operator<=>(const Text& a, const Text& b) {
   // Bytes of UTF-8 order as their scalars do.
-  if ((a.ascii_ && b.ascii_) || (a.isDecomposed() && b.isDecomposed())) {
-    const int order = a.bytes_.compare(b.bytes_);
-    return order < 0 ? std::weak_ordering::less
-                     : (order > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent);
-  }
   const int order =
-      ui::compareCanonically({a.bytes_, a.isDecomposed()}, {b.bytes_, b.isDecomposed()});
+      (a.ascii_ && b.ascii_) || Text::bothKnownDecomposed(a, b)
+          ? a.bytes_.compare(b.bytes_)
+          : ui::compareCanonically({a.bytes_, a.decomposed_ == Text::Decomposed::yes},
+                                   {b.bytes_, b.decomposed_ == Text::Decomposed::yes});
   return order < 0 ? std::weak_ordering::less
                    : (order > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }
@@ -191,10 +215,12 @@ Character::Character(const Text& text) : text_(text) {
 
 // --- CharacterView ---------------------------------------------------------------------------
 
-CharacterView::Iterator::Iterator(std::string_view utf8, std::size_t start)
+CharacterView::Iterator::Iterator(std::string_view utf8, std::size_t start,
+                                  unicode_internal::FlagRun* flags)
     : utf8_(utf8),
       start_(start),
-      end_(start < utf8.size() ? ui::nextCharacterBoundary(utf8, start) : start) {}
+      end_(start < utf8.size() ? ui::nextCharacterBoundary(utf8, start) : start),
+      flags_(flags) {}
 
 Character CharacterView::Iterator::operator*() const {
   if (start_ >= utf8_.size()) outOfBounds();
@@ -218,7 +244,7 @@ CharacterView::Iterator CharacterView::Iterator::operator++(int) {
 CharacterView::Iterator& CharacterView::Iterator::operator--() {
   if (start_ == 0) outOfBounds();
   end_ = start_;
-  start_ = ui::previousCharacterBoundary(utf8_, start_);
+  start_ = ui::previousCharacterBoundary(utf8_, start_, flags_);
   return *this;
 }
 
@@ -228,35 +254,70 @@ CharacterView::Iterator CharacterView::Iterator::operator--(int) {
   return before;
 }
 
+void CharacterView::checkBoundary(TextIndex i) const {
+  if (i.offset > utf8_.size()) outOfBounds();
+  if (i.secondUnit) notABoundary();
+  if (ascii_) {
+    // Every byte starts a character but the LF of a CR LF.
+    if (i.offset > 0 && i.offset < utf8_.size() && utf8_[i.offset - 1] == '\r' &&
+        utf8_[i.offset] == '\n') {
+      notABoundary();
+    }
+    return;
+  }
+  if (!ui::isCharacterBoundary(utf8_, i.offset, flags_)) notABoundary();
+}
+
 std::int64_t CharacterView::count() const {
   if (!ascii_) return ui::characterCount(utf8_);
+  // Every byte is a character but the LF of a CR LF; memchr finds the CRs.
   std::int64_t crlf = 0;
-  for (std::size_t i = 1; i < utf8_.size(); ++i) {
-    if (utf8_[i - 1] == '\r' && utf8_[i] == '\n') ++crlf;
+  const char* const end = utf8_.data() + utf8_.size();
+  for (const char* cr = utf8_.data();
+       (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr)))) !=
+       nullptr;
+       ++cr) {
+    if (cr + 1 < end && cr[1] == '\n') ++crlf;
   }
   return static_cast<std::int64_t>(utf8_.size()) - crlf;
 }
 
 TextIndex CharacterView::indexAfter(TextIndex i) const {
   if (i.offset >= utf8_.size()) outOfBounds();
+  checkBoundary(i);
   return {ui::nextCharacterBoundary(utf8_, i.offset)};
 }
 
 TextIndex CharacterView::indexBefore(TextIndex i) const {
   if (i.offset == 0 || i.offset > utf8_.size()) outOfBounds();
-  return {ui::previousCharacterBoundary(utf8_, i.offset)};
+  checkBoundary(i);
+  return {ui::previousCharacterBoundary(utf8_, i.offset, flags_)};
 }
 
 TextIndex CharacterView::indexOffsetBy(TextIndex i, std::int64_t n) const {
-  return offsetBy(*this, i, n);
+  checkBoundary(i);
+  std::size_t offset = i.offset;
+  for (; n > 0; --n) {
+    if (offset >= utf8_.size()) outOfBounds();
+    offset = ui::nextCharacterBoundary(utf8_, offset);
+  }
+  for (; n < 0; ++n) {
+    if (offset == 0) outOfBounds();
+    offset = ui::previousCharacterBoundary(utf8_, offset, flags_);
+  }
+  return {offset};
 }
 
 Character CharacterView::operator[](TextIndex i) const {
   if (i.offset >= utf8_.size()) outOfBounds();
-  return *Iterator(utf8_, i.offset);
+  checkBoundary(i);
+  return *Iterator(utf8_, i.offset, flags_);
 }
 
 Text CharacterView::slice(TextIndex lower, TextIndex upper) const {
+  checkRange(lower, upper, utf8_.size());
+  checkBoundary(lower);
+  checkBoundary(upper);
   return Text::between(utf8_, ascii_, lower, upper);
 }
 
@@ -299,23 +360,32 @@ std::int64_t UnicodeScalarView::count() const {
 }
 
 TextIndex UnicodeScalarView::indexAfter(TextIndex i) const {
+  checkScalarBoundary(utf8_, i);
   return (++Iterator(utf8_, i.offset)).index();
 }
 
 TextIndex UnicodeScalarView::indexBefore(TextIndex i) const {
-  if (i.offset > utf8_.size()) outOfBounds();
+  checkScalarBoundary(utf8_, i);
   return (--Iterator(utf8_, i.offset)).index();
 }
 
 TextIndex UnicodeScalarView::indexOffsetBy(TextIndex i, std::int64_t n) const {
-  return offsetBy(*this, i, n);
+  checkScalarBoundary(utf8_, i);
+  Iterator at(utf8_, i.offset);
+  for (; n > 0; --n) ++at;
+  for (; n < 0; ++n) --at;
+  return at.index();
 }
 
 UnicodeScalar UnicodeScalarView::operator[](TextIndex i) const {
+  checkScalarBoundary(utf8_, i);
   return *Iterator(utf8_, i.offset);
 }
 
 Text UnicodeScalarView::slice(TextIndex lower, TextIndex upper) const {
+  checkRange(lower, upper, utf8_.size());
+  checkScalarBoundary(utf8_, lower);
+  checkScalarBoundary(utf8_, upper);
   return Text::between(utf8_, ascii_, lower, upper);
 }
 
@@ -377,14 +447,20 @@ std::int64_t UTF16View::count() const {
   return units;
 }
 
-TextIndex UTF16View::indexAfter(TextIndex i) const { return (++Iterator(utf8_, i)).index(); }
+TextIndex UTF16View::indexAfter(TextIndex i) const {
+  checkUnitBoundary(utf8_, i);
+  return (++Iterator(utf8_, i)).index();
+}
 
 TextIndex UTF16View::indexBefore(TextIndex i) const {
-  if (i.offset > utf8_.size()) outOfBounds();
+  checkUnitBoundary(utf8_, i);
   return (--Iterator(utf8_, i)).index();
 }
 
-char16_t UTF16View::operator[](TextIndex i) const { return *Iterator(utf8_, i); }
+char16_t UTF16View::operator[](TextIndex i) const {
+  checkUnitBoundary(utf8_, i);
+  return *Iterator(utf8_, i);
+}
 
 std::vector<std::u16string> UTF16View::split(
     const std::function<bool(char16_t)>& isSeparator) const {

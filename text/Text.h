@@ -21,13 +21,20 @@
 // decompositions compared scalar by scalar: the first differing scalar decides by its value, and
 // a text orders before every longer text that begins with it.
 //
-// Cost. A text that is all ASCII never reaches the Unicode library for equality, ordering, prefix,
-// suffix, lower-casing or counting. The general paths decompose stream by stream in a small
-// buffer, with no heap allocation for ordinary texts.
+// Cost. A text that is all ASCII never reaches the Unicode tables for equality, ordering, prefix,
+// suffix, lower-casing or counting. The general paths read compact tables made from utf8proc's
+// data, one read a scalar. Equality, ordering and hasPrefix pass over what two texts share byte
+// for byte (or as a scalar against its decomposition spelled out) and decompose only where they
+// differ, stream by stream in small buffers: linear, and no heap allocation for characters of up
+// to 32 scalars. hasSuffix decomposes segment by segment from the ends, unless the bytes already
+// end alike.
+// Walking characters costs the same order in both directions.
 //
 // Traps (fatalError): invalid UTF-8 given as a literal, a position moved outside its text or read
-// at the end, a character made from a text that is not exactly one character, and a range of
-// positions whose upper bound lies below its lower bound.
+// at the end, a position that is not a boundary of the view it is used with (inside a scalar, a
+// character or a surrogate pair, as from another text), a character made from a text that is not
+// exactly one character, and a range of positions whose upper bound lies below its lower bound.
+// So a text is always valid UTF-8.
 
 #include <compare>
 #include <cstddef>
@@ -42,6 +49,7 @@
 #include <vector>
 
 #include "text/Fatal.h"
+#include "text/FlagRun.h"
 
 namespace text {
 
@@ -98,15 +106,16 @@ class CharacterView : public std::ranges::view_interface<CharacterView> {
 
    private:
     friend class CharacterView;
-    Iterator(std::string_view utf8, std::size_t start);
+    Iterator(std::string_view utf8, std::size_t start, unicode_internal::FlagRun* flags);
     std::string_view utf8_;
     std::size_t start_ = 0;
     std::size_t end_ = 0;  // where the current character ends
+    unicode_internal::FlagRun* flags_ = nullptr;
   };
 
   CharacterView() = default;
-  Iterator begin() const { return {utf8_, 0}; }
-  Iterator end() const { return {utf8_, utf8_.size()}; }
+  Iterator begin() const { return {utf8_, 0, flags_}; }
+  Iterator end() const { return {utf8_, utf8_.size(), flags_}; }
   // Counting walks the text, but for ASCII.
   std::int64_t count() const;
   // The characters last to first.
@@ -114,6 +123,8 @@ class CharacterView : public std::ranges::view_interface<CharacterView> {
 
   TextIndex startIndex() const { return {0}; }
   TextIndex endIndex() const { return {utf8_.size()}; }
+  // Moving and reading check that the position is a character boundary: a look back over the
+  // scalars of the character before it.
   TextIndex indexAfter(TextIndex i) const;
   TextIndex indexBefore(TextIndex i) const;
   // Moves forward by n characters (backward when n is negative).
@@ -126,9 +137,13 @@ class CharacterView : public std::ranges::view_interface<CharacterView> {
  private:
   friend class Text;
   friend class Character;
-  CharacterView(std::string_view utf8, bool ascii) : utf8_(utf8), ascii_(ascii) {}
+  CharacterView(std::string_view utf8, bool ascii, unicode_internal::FlagRun* flags)
+      : utf8_(utf8), ascii_(ascii), flags_(flags) {}
+  // Traps unless i is a character boundary (the end included).
+  void checkBoundary(TextIndex i) const;
   std::string_view utf8_;
   bool ascii_ = true;
+  unicode_internal::FlagRun* flags_ = nullptr;  // the text's own
 };
 
 // The Unicode scalars of a text; a run of them may end inside a character.
@@ -254,7 +269,7 @@ class Text {
   bool isEmpty() const { return bytes_.empty(); }
   bool isASCII() const { return ascii_; }
 
-  CharacterView characters() const& { return {bytes_, ascii_}; }
+  CharacterView characters() const& { return {bytes_, ascii_, &flags_}; }
   UnicodeScalarView unicodeScalars() const& { return {bytes_, ascii_}; }
   UTF16View utf16() const& { return {bytes_, ascii_}; }
   // A view of a temporary would outlive it.
@@ -287,10 +302,18 @@ class Text {
   // Whether the text is its own canonical decomposition; found out once, when first needed.
   bool isDecomposed() const;
 
+  // Whether both are known to be their own canonical decompositions.
+  static bool bothKnownDecomposed(const Text& a, const Text& b) {
+    return a.decomposed_ == Decomposed::yes && b.decomposed_ == Decomposed::yes;
+  }
+
   std::string bytes_;
   bool ascii_ = true;
   enum class Decomposed : unsigned char { unknown, yes, no };
   mutable Decomposed decomposed_ = Decomposed::unknown;
+  // What character walks have learnt of the text's flags; the bytes it describes never change
+  // but by appending, which forgets it.
+  mutable unicode_internal::FlagRun flags_;
 };
 
 // One extended grapheme cluster, its scalars exactly as stored.

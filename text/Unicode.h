@@ -2,8 +2,9 @@
 
 // The Unicode machinery under Text: UTF-8 decoding and validation, extended grapheme cluster
 // boundaries, canonical decomposition (NFD) as a stream, and simple lower-casing. Not part of the
-// API: programs use Text, Character and UnicodeScalar. The Unicode rules themselves come from
-// utf8proc; nothing here holds a table of its own.
+// API: programs use Text, Character and UnicodeScalar. The Unicode data comes from utf8proc:
+// lower-casing asks it directly, and the hot paths (boundaries, decomposition) read compact
+// tables made from its data at build time (UnicodeTables.h), one read a scalar.
 
 #include <array>
 #include <cstddef>
@@ -12,7 +13,27 @@
 #include <string_view>
 #include <vector>
 
+#include "text/FlagRun.h"
+#include "text/UnicodeTables.h"
+
 namespace text::unicode_internal {
+
+// The table entry of a scalar (tables::kStage2): its combining class, break class and
+// decomposition.
+inline std::uint32_t propertiesOf(char32_t scalar) {
+  constexpr char32_t kBlockMask = (1u << tables::kBlockShift) - 1;
+  return tables::kStage2[tables::kStage1[scalar >> tables::kBlockShift] + (scalar & kBlockMask)];
+}
+inline std::uint8_t combiningClassOf(std::uint32_t properties) {
+  return static_cast<std::uint8_t>(properties & tables::kCombiningClassMask);
+}
+inline unsigned breakClassOf(std::uint32_t properties) {
+  return (properties >> tables::kBreakClassShift) & tables::kBreakClassMask;
+}
+// Its own decomposition, combining class 0: the scalars that most texts are made of.
+inline bool isPlainStarter(std::uint32_t properties) {
+  return (properties & (tables::kDecomposes | tables::kCombiningClassMask)) == 0;
+}
 
 inline bool isContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -43,6 +64,8 @@ inline std::size_t previousScalarStart(std::string_view utf8, std::size_t offset
   return offset;
 }
 
+// Writes the UTF-8 form of a scalar (up to four bytes); returns its length.
+std::size_t encodeUTF8(char32_t scalar, char* out);
 // Appends the UTF-8 form of a scalar.
 void appendUTF8(std::string& out, char32_t scalar);
 
@@ -60,15 +83,21 @@ bool isValidUTF8(std::string_view bytes, bool& ascii);
 std::string repairedUTF8(std::string_view bytes);
 
 // Character boundaries of valid UTF-8. `offset` must itself be a boundary: the next boundary
-// after it (offset < size), the previous one before it (offset > 0).
+// after it (offset < size), the previous one before it (offset > 0). The flag run, when given, is
+// the text's own: it keeps walks through long runs of flags linear.
 std::size_t nextCharacterBoundary(std::string_view utf8, std::size_t offset);
-std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset);
+std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset,
+                                      FlagRun* flags = nullptr);
+// Whether an offset (<= size) is a character boundary: it costs a look back over the scalars
+// whose break state depends on what precedes them (marks and joiners within the character, and
+// a run of flags, once).
+bool isCharacterBoundary(std::string_view utf8, std::size_t offset, FlagRun* flags = nullptr);
 std::int64_t characterCount(std::string_view utf8);
 
 // The canonical decomposition of valid UTF-8, one scalar at a time, without building it whole:
 // each starter and the marks that follow it are decomposed and put in canonical order in a
-// small buffer, which spills to the heap only for unusually long runs of marks. Each scalar costs
-// one property lookup, none below U+00C0.
+// small buffer, which spills to the heap only for a character of more than 32 scalars. Each
+// scalar costs one table read, none for ASCII.
 class CanonicalDecomposition {
  public:
   static constexpr char32_t kEnd = 0xFFFFFFFF;
@@ -97,7 +126,8 @@ class CanonicalDecomposition {
 
   // For two streams that have yielded the same scalars so far: moves both past the longest run
   // of bytes that their texts share from here, up to a scalar that opens a segment in both. Such
-  // a run decomposes alike in both, so it need not be decomposed at all.
+  // a run decomposes alike in both, so it need not be decomposed at all. What it scans it skips,
+  // or decomposes next (the segment it backed off into), so comparing stays linear.
   static void skipSharedBytes(CanonicalDecomposition& a, CanonicalDecomposition& b);
 
   // A scalar with its canonical combining class (0 for a starter).
@@ -108,7 +138,9 @@ class CanonicalDecomposition {
   static constexpr std::size_t kLongestDecomposition = 8;
 
  private:
-  static constexpr std::size_t kInline = 32;
+  // A segment of a character of 32 scalars, each decomposed: a starter of up to four parts and
+  // marks of up to two each.
+  static constexpr std::size_t kInline = 72;
 
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
@@ -125,18 +157,19 @@ class CanonicalDecomposition {
   std::size_t nextSegmentStart() const {
     return position_ == segmentSize_ ? segmentStart_ : kUnknown;
   }
-  void restartAt(std::size_t offset);
+  // Restarts at a scalar that opens a segment; `plain` when it is its own decomposition.
+  void restartAt(std::size_t offset, bool plain);
   Part& segmentAt(std::size_t i) { return i < kInline ? inline_[i] : spill_[i - kInline]; }
 
   std::string_view utf8_;
   bool alreadyDecomposed_;
   std::size_t offset_ = 0;
-  std::array<Part, kInline> inline_{};
+  std::array<Part, kInline> inline_;  // written before it is read
   std::vector<Part> spill_;
   std::size_t segmentSize_ = 0;
   std::size_t position_ = 0;
   // The decomposition of a starter read ahead; it opens the next segment.
-  std::array<Part, kLongestDecomposition> pending_{};
+  std::array<Part, kLongestDecomposition> pending_;
   std::size_t pendingSize_ = 0;
   std::size_t segmentStart_;
   bool nextIsPlainStarter_ = false;
@@ -155,6 +188,7 @@ struct CanonicalInput {
 // -1, 0 or 1 as the canonical decompositions of a and b compare scalar by scalar.
 int compareCanonically(CanonicalInput a, CanonicalInput b);
 bool hasCanonicalPrefix(CanonicalInput text, CanonicalInput prefix);
+// Segment by segment from the ends: no heap allocation for ordinary texts either.
 bool hasCanonicalSuffix(std::string_view utf8, std::string_view suffix);
 
 // FNV-1a over the UTF-8 bytes of the canonical decomposition; for ASCII, over the bytes.

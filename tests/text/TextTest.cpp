@@ -114,6 +114,9 @@ TEST(TextTest, EqualityIsCanonicalEquivalence) {
       {"q\u0307\u0323"_t, "q\u0323\u0307"_t, true},  // marks in canonical order
       {"\u00E9"_t, "e"_t, false},
       {"\u00E9"_t, "e\u0301"_t, true},
+      {"\u00E9\u0323"_t, "e\u0301\u0323"_t, true},  // composed, then a mark that goes before
+      {"\u00E9\u0323"_t, "e\u0323\u0301"_t, true},
+      {"\u30B0\u30B0"_t, "\u30AF\u3099\u30AF\u3099\u0301"_t, false},
       {"\u30AF"_t, "\u30B0"_t, false},
       {""_t, ""_t, true},
       {"bee"_t, "bee"_t, true},
@@ -156,6 +159,9 @@ TEST(TextTest, OrdersAsciiByBytesAndOthersByDecomposition) {
   EXPECT_LT("a"_t, "\u00E9"_t);
   EXPECT_FALSE("\u30B0"_t < "\u30AF\u3099"_t);
   EXPECT_FALSE("\u30AF\u3099"_t < "\u30B0"_t);
+  EXPECT_LT("\u30B0a"_t, "\u30AF\u3099b"_t);  // alike up to the last scalar
+  EXPECT_GT("\u30AF\u3099b"_t, "\u30B0a"_t);
+  EXPECT_LT("\u30AE\u30E2"_t, "\u30AD\u3099\u30E2\u30FC"_t);
   EXPECT_LT("\u7B92"_ch, "\u83EF"_ch);
   EXPECT_LT(UnicodeScalar(U'\u685C'), UnicodeScalar(U'\u7B92'));
 }
@@ -196,6 +202,26 @@ TEST(TextTest, LowercasesAsciiByRuleAndOthersBySimpleMapping) {
   EXPECT_EQ("HeLLo, World 42!"_t.lowercased().utf8(), "hello, world 42!");
   EXPECT_EQ("\u00C0B\u0130"_t.lowercased().utf8(), "\u00E0bi");
   EXPECT_EQ("ギモーヴ"_t.lowercased().utf8(), "ギモーヴ");
+}
+
+TEST(TextTest, LowercasedTextIsASCIIWhenItsScalarsAre) {
+  struct Case {
+    Text text;
+    bool ascii;
+  };
+  const std::vector<Case> cases = {
+      {"\u212A"_t, true},         // KELVIN SIGN to "k"
+      {"\u0130STANBUL"_t, true},  // CAPITAL I WITH DOT ABOVE to "i"
+      {"\u212A\u00C9"_t, false},  // "k", then "é"
+      {"ABC"_t, true},
+  };
+  for (const Case& c : cases) {
+    const Text lower = c.text.lowercased();
+    bool allASCII = true;
+    for (const UnicodeScalar scalar : lower.unicodeScalars()) allASCII &= scalar.value() < 0x80;
+    EXPECT_EQ(allASCII, c.ascii) << c.text;
+    EXPECT_EQ(lower.isASCII(), c.ascii) << c.text;
+  }
 }
 
 TEST(TextTest, JoinsAndAppends) {
@@ -263,6 +289,153 @@ TEST(TextDeathTest, RefusesImpossibleRangesAndPositions) {
   EXPECT_DEATH(Character("ab"_t), "Fatal error: can't form a Character");
   EXPECT_DEATH(Character(""_t), "Fatal error: can't form a Character");
   EXPECT_DEATH(Text(std::string_view("\xFF")), "Fatal error: .*not UTF-8");
+}
+
+// A position that lies inside a scalar, a character or a surrogate pair of the view it is used
+// with (often one of another text) would make a text that is not UTF-8, or read past the end.
+TEST(TextDeathTest, PositionsThatAreNotBoundariesOfTheirViewTrap) {
+  constexpr const char* kNotABoundary = "Fatal error: Text index is not a boundary";
+  const Text smiling{std::string(19, 'a') + "\U0001F600"};
+  const UnicodeScalarView scalars = smiling.unicodeScalars();
+  const TextIndex insideTheSmile{20};
+  EXPECT_DEATH(scalars.slice(scalars.startIndex(), insideTheSmile), kNotABoundary);
+  EXPECT_DEATH(scalars[insideTheSmile], kNotABoundary);
+  EXPECT_DEATH(scalars.indexAfter(insideTheSmile), kNotABoundary);
+  EXPECT_DEATH(scalars.indexBefore(insideTheSmile), kNotABoundary);
+  EXPECT_DEATH(scalars.indexOffsetBy(insideTheSmile, 1), kNotABoundary);
+  EXPECT_DEATH(smiling.characters().slice(insideTheSmile, smiling.characters().endIndex()),
+               kNotABoundary);
+
+  // The end of a shorter text, used on a longer one: inside its "ク" (three bytes).
+  const Text shorter = "Zelva"_t;
+  const CharacterView sample = kSample.characters();
+  EXPECT_DEATH(sample.slice(sample.startIndex(), shorter.characters().endIndex()), kNotABoundary);
+
+  // Between "ク" and its mark: a position of the scalar view, but not of the character view.
+  const UnicodeScalarView sampleScalars = kSample.unicodeScalars();
+  const TextIndex beforeTheMark = sampleScalars.indexOffsetBy(sampleScalars.startIndex(), 10);
+  EXPECT_EQ(sampleScalars[beforeTheMark].value(), 0x3099u);
+  EXPECT_DEATH(sample[beforeTheMark], kNotABoundary);
+  EXPECT_DEATH(sample.indexAfter(beforeTheMark), kNotABoundary);
+  EXPECT_DEATH(sample.indexBefore(beforeTheMark), kNotABoundary);
+  EXPECT_DEATH(sample.indexOffsetBy(beforeTheMark, 0), kNotABoundary);
+  EXPECT_DEATH(sample.slice(beforeTheMark, sample.endIndex()), kNotABoundary);
+
+  // Between the two regional indicators of a flag, and between CR and LF.
+  const Text flags = "\U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8"_t;
+  EXPECT_DEATH(flags.characters()[TextIndex{12}], kNotABoundary);
+  const Text crlf = "a\r\nb"_t;
+  EXPECT_DEATH(crlf.characters().indexAfter(TextIndex{2}), kNotABoundary);
+
+  // The second unit of a scalar that has only one.
+  const UTF16View units = kAlien.utf16();
+  const TextIndex secondUnitOfTheFirst{0, true};
+  EXPECT_DEATH(units[secondUnitOfTheFirst], kNotABoundary);
+  EXPECT_DEATH(units.indexAfter(TextIndex{1}), kNotABoundary);
+  EXPECT_DEATH(scalars[secondUnitOfTheFirst], kNotABoundary);
+}
+
+// Shapes whose boundaries depend on what comes before: pairs of regional indicators, and emoji
+// joined by ZWJ (or not, after a spacing mark). Walking back finds the characters that walking
+// forward does, whatever the length of the run.
+TEST(TextTest, LongRunsOfFlagsAndJoinedEmojiWalkBothWays) {
+  struct Case {
+    const char* what;
+    std::string piece;
+    int times;
+    std::string tail;
+    std::int64_t charactersPerPiece;
+  };
+  const std::vector<Case> cases = {
+      {"flags", "\U0001F1EF\U0001F1F5", 2000, "", 1},
+      {"flags and a lone indicator", "\U0001F1EF\U0001F1F5", 2000, "\U0001F1FA", 1},
+      {"emoji joined", "\U0001F469\u200D", 2000, "\U0001F469", 0},
+      {"emoji, spacing mark, joiner", "\U0001F469\u0903\u200D", 2000, "", 1},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (int i = 0; i < c.times; ++i) bytes += c.piece;
+    const Text text(bytes + c.tail);
+    const CharacterView characters = text.characters();
+    std::vector<Text> forward, backward, reversed;
+    for (const Character& character : characters) forward.emplace_back(character);
+    for (auto i = characters.endIndex(); i > characters.startIndex();) {
+      i = characters.indexBefore(i);
+      backward.emplace_back(characters[i]);
+    }
+    for (const Character& character : characters.reversed()) reversed.emplace_back(character);
+    const std::int64_t expected = c.charactersPerPiece * c.times + (c.tail.empty() ? 0 : 1);
+    EXPECT_EQ(characters.count(), expected) << c.what;
+    EXPECT_EQ(static_cast<std::int64_t>(forward.size()), expected) << c.what;
+    EXPECT_EQ(backward, reversed) << c.what;
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward) << c.what;
+  }
+}
+
+TEST(TextTest, AppendingToARunOfFlagsWalksAnew) {
+  Text flags = "\U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8"_t;
+  const auto charactersBackward = [](const Text& text) {
+    std::int64_t count = 0;
+    for ([[maybe_unused]] const Character& c : text.characters().reversed()) ++count;
+    return count;
+  };
+  EXPECT_EQ(charactersBackward(flags), 2);
+  flags += "\U0001F1FA"_t;  // a lone indicator after the pairs
+  EXPECT_EQ(charactersBackward(flags), 3);
+  flags += "\U0001F1F8"_t;
+  EXPECT_EQ(charactersBackward(flags), 3);
+  const CharacterView characters = flags.characters();
+  EXPECT_EQ(characters.indexBefore(characters.endIndex()).offset, 16u);
+}
+
+// Two texts that share a long run of scalars that decompose (or of Hangul syllables) compare by
+// their decompositions all the same.
+TEST(TextTest, TextsSharingALongDecomposingRunCompare) {
+  struct Case {
+    std::string run, a, b;
+  };
+  const std::vector<Case> cases = {
+      {"\u00E9", "\u00E9", "\u00EA"},
+      {"\uD55C\uAE00", "\uD55C", "\uD55D"},
+      {"e\u0301", "\u00E9", "\u00EA"},
+  };
+  for (const Case& c : cases) {
+    std::string run;
+    for (int i = 0; i < 20'000; ++i) run += c.run;
+    const Text a(run + c.a), b(run + c.b), aAgain(run + c.a), shared(run);
+    EXPECT_FALSE(a == b);
+    EXPECT_LT(a, b);
+    EXPECT_GT(b, a);
+    EXPECT_FALSE(a.hasPrefix(b));
+    EXPECT_TRUE(a == aAgain);
+    EXPECT_TRUE(a.hasPrefix(shared));
+    EXPECT_TRUE(b.hasPrefix(shared));
+  }
+}
+
+TEST(TextTest, EveryCharacterBoundaryIsAPositionOfTheCharacterView) {
+  const Text flags = "x\U0001F1EF\U0001F1F5\U0001F1FA\u0301\U0001F1F8\U0001F1EF\U0001F1F5"_t;
+  for (const Text& text : {kSample, kSecretRecipe, kAlien, flags, "a\r\nb"_t}) {
+    const CharacterView characters = text.characters();
+    std::vector<std::size_t> boundaries;
+    for (auto i = characters.begin(); i != characters.end(); ++i) {
+      boundaries.push_back(i.index().offset);
+    }
+    boundaries.push_back(text.utf8().size());
+    // Slicing from every boundary to the end gives the characters from there.
+    for (std::size_t b = 0; b < boundaries.size(); ++b) {
+      const Text rest = characters.slice(TextIndex{boundaries[b]}, characters.endIndex());
+      EXPECT_EQ(rest.characters().count(), static_cast<std::int64_t>(boundaries.size() - 1 - b));
+    }
+    // Walking back by positions finds the same boundaries.
+    std::vector<std::size_t> backward = {text.utf8().size()};
+    for (auto i = characters.endIndex(); i > characters.startIndex();) {
+      i = characters.indexBefore(i);
+      backward.insert(backward.begin(), i.offset);
+    }
+    EXPECT_EQ(backward, boundaries) << text;
+  }
 }
 
 }  // namespace
