@@ -1,13 +1,13 @@
 #include "platform/Data.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
+
+#include "valuetext/ScopeExit.h"
 
 namespace platform {
 
@@ -27,44 +27,6 @@ std::size_t extensionDot(std::string_view path) {
     return std::string_view::npos;
   }
   return dot;
-}
-
-// Closes a file descriptor when it goes.
-class OpenFile {
- public:
-  explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int get() const { return descriptor_; }
-  // Closes now, reporting the error close() gives (0 when none).
-  int close() {
-    const int result = ::close(descriptor_);
-    descriptor_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int descriptor_;
-};
-
-// A name beside the target that no one can guess: ".<name>.<16 random hex digits>".
-bool temporaryNameBeside(std::string_view target, std::string& name) {
-  unsigned char random[8];
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-  const std::size_t start = componentStart(target);
-  name.assign(target.substr(0, start));
-  name += '.';
-  name += target.substr(start);
-  name += '.';
-  static constexpr char kDigits[] = "0123456789abcdef";
-  for (const unsigned char byte : random) {
-    name += kDigits[byte >> 4];
-    name += kDigits[byte & 0xF];
-  }
-  return true;
 }
 
 }  // namespace
@@ -126,64 +88,40 @@ UInt8* Data::mutableBytes() {
 }
 
 Data Data::contentsOf(const URL& location) {
-  const auto failure = [&](int systemError) {
-    return FileError{FileError::Operation::read, location.path(), systemError};
+  const auto refused = [&](int systemError) {
+    return FileError(FileError::Operation::read, location.path(), systemError);
   };
-  // Without blocking, so that a pipe or a device is refused rather than waited on.
-  OpenFile file(::open(location.path().cString(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) throw failure(errno);
+  std::FILE* file = openRegularFile(location.path());
+  const valuetext::ScopeExit closeFile([&] { std::fclose(file); });
   struct stat status {};
-  if (fstat(file.get(), &status) != 0) throw failure(errno);
-  if (!S_ISREG(status.st_mode) || status.st_size > kMaximumFileSize) throw failure(0);
+  if (fstat(fileno(file), &status) != 0) throw refused(errno);
+  if (status.st_size > kMaximumFileSize) throw refused(0);
 
-  // The file as it was when it was opened; should it shrink meanwhile, what is left of it.
-  std::vector<UInt8> bytes(static_cast<std::size_t>(status.st_size));
+  // Room for one byte more than the stated size, so that reading a file of that size meets its
+  // end without growing the buffer; a file that says less than it holds grows it, up to the cap.
+  constexpr std::size_t cap = static_cast<std::size_t>(kMaximumFileSize);
+  std::vector<UInt8> bytes(static_cast<std::size_t>(status.st_size) + 1);
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw failure(errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > cap) throw refused(0);
+      bytes.resize(std::min(std::max(got * 2, std::size_t{4096}), cap + 1));
+    }
+    const std::size_t wanted = bytes.size() - got;
+    const std::size_t read = std::fread(bytes.data() + got, 1, wanted, file);
+    got += read;
+    if (read < wanted) break;
   }
+  if (std::ferror(file) != 0) throw refused(errno != 0 ? errno : EIO);
+  if (got > cap) throw refused(0);
   bytes.resize(got);
   return Data(std::move(bytes));
 }
 
 void Data::writeAtomically(const URL& location) const {
-  const std::string_view target = location.path().utf8();
-  const auto failure = [&](int systemError) {
-    return FileError{FileError::Operation::write, location.path(), systemError};
-  };
-
-  std::string temporary;
-  int descriptor = -1;
-  for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
-    if (!temporaryNameBeside(target, temporary)) throw failure(errno);
-    descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (descriptor < 0 && errno != EEXIST) throw failure(errno);
-  }
-  if (descriptor < 0) throw failure(EEXIST);
-  OpenFile file(descriptor);
-
-  // From here on a failure removes the temporary file.
-  const auto discard = [&](int systemError) {
-    if (file.get() >= 0) file.close();
-    ::unlink(temporary.c_str());
-    return failure(systemError);
-  };
-  std::size_t written = 0;
-  const std::size_t total = static_cast<std::size_t>(count());
-  while (written < total) {
-    const ssize_t n = ::write(file.get(), bytes() + written, total - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw discard(errno);
-    written += static_cast<std::size_t>(n);
-  }
-  if (fsync(file.get()) != 0) throw discard(errno);
-  if (const int error = file.close(); error != 0) throw discard(error);
-  if (std::rename(temporary.c_str(), std::string(target).c_str()) != 0) throw discard(errno);
+  FileReplacement replacement(location.path());
+  if (!isEmpty()) std::fwrite(bytes(), 1, static_cast<std::size_t>(count()), replacement.stream());
+  replacement.commit();
 }
 
 }  // namespace platform

@@ -20,11 +20,12 @@
 // A view has count() / sizeof(T) elements; an element outside them traps. A view is valid only
 // inside the function that receives it.
 //
-// Files. contentsOf reads a whole regular file of at most 256 MiB; it refuses anything else (a
+// Files. contentsOf reads a whole regular file, to its end (a file's stated size is only a hint:
+// the system's files under /proc say 0), of at most 256 MiB; it refuses anything else (a
 // directory, a device, a pipe: opened without blocking and refused before anything is read)
-// with a FileError. writeAtomically writes the bytes to a temporary file of an unpredictable
-// name in the target's directory and renames it over the target when every byte is on disk; on
-// any failure the temporary is removed and the target is as it was.
+// with a FileError (platform/Files.h). writeAtomically replaces the target as FileReplacement
+// does: a temporary file beside it, renamed over it once every byte is on the disk; on any
+// failure the temporary is removed and the target is as it was.
 //
 // Traps (fatalError): an index outside the buffer or a view, a negative count.
 
@@ -37,6 +38,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/Files.h"
 #include "text/Fatal.h"
 #include "text/Text.h"
 #include "valuetext/Integers.h"
@@ -64,15 +66,6 @@ class URL {
  private:
   explicit URL(text::Text path) : path_(std::move(path)) {}
   text::Text path_;
-};
-
-// Why reading or writing a file failed: what was attempted, and the system's error number (0
-// when the file was refused for what it is, not for a failing call).
-struct FileError {
-  enum class Operation { read, write };
-  Operation operation;
-  text::Text path;
-  int systemError;
 };
 
 namespace internal {  // not part of the API

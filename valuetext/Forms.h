@@ -87,13 +87,24 @@ class FieldWriter {
   bool first_ = true;
 };
 
-// Writes an enumeration case: its name, then its payload, if it has one, right after it (a
-// tuple as its tuple text, one value as "(", its debug form, ")").
+// Writes an enumeration case: its name (in the debug form after its type's qualified name and
+// "."), then its payload, if it has one, right after it (a tuple as its tuple text, one value as
+// "(", its debug form, ")"). A value that is no case of its type writes the type's name instead,
+// qualified in the debug form.
 class CaseWriter {
  public:
-  explicit CaseWriter(std::string& out) : out_(out) {}
+  using TypeNameWriter = void (*)(std::string& out, bool qualified);
+  CaseWriter(std::string& out, Form form, TypeNameWriter writeTypeName)
+      : out_(out), form_(form), writeTypeName_(writeTypeName) {}
 
-  void name(std::string_view caseName) { out_ += caseName; }
+  void name(std::string_view caseName) {
+    if (form_ == Form::debug) {
+      writeTypeName_(out_, true);
+      out_ += '.';
+    }
+    out_ += caseName;
+  }
+  void noCase() { writeTypeName_(out_, form_ == Form::debug); }
 
   template <class Payload>
   void payload(const Payload& value) {
@@ -108,6 +119,8 @@ class CaseWriter {
 
  private:
   std::string& out_;
+  Form form_;
+  TypeNameWriter writeTypeName_;
 };
 
 namespace internal {
@@ -189,11 +202,7 @@ void writeGeneric(std::string& out, const T& value, Form form) {
     value.valueTextFields(fields);
     out += ')';
   } else if constexpr (IsEnumeration<T>) {
-    if (form == Form::debug) {
-      writeTypeName<T>(out, true);
-      out += '.';
-    }
-    CaseWriter writer(out);
+    CaseWriter writer(out, form, &writeTypeName<T>);
     value.valueTextCase(writer);
   } else if constexpr (IsClass<T>) {
     writeTypeName<T>(out, true);
@@ -306,18 +315,22 @@ constexpr Int positionOf(Case value, const std::array<Case, N>& cases) {
     ::valuetext::internal::writeOwnOrGeneric<Type>(out, *this, form);                 \
   }
 
-#define VALUE_TEXT_CASES(Type, ...)                                                      \
-  VALUE_TEXT_NAME(Type)                                                                  \
-  constexpr Type(decltype(value) caseValue) : value(caseValue) {}                        \
-  bool operator==(const Type&) const = default;                                          \
-  ::valuetext::Int hashValue() const { return valueTextPosition(); }                     \
-  static constexpr auto valueTextCases() { return std::array{__VA_ARGS__}; }             \
-  constexpr ::valuetext::Int valueTextPosition() const {                                 \
-    return ::valuetext::internal::positionOf(value, valueTextCases());                   \
-  }                                                                                      \
-  void valueTextCase(::valuetext::CaseWriter& valueTextWriter) const {                   \
-    static constexpr std::string_view valueTextCaseNames[] = {                           \
-        VALUE_TEXT_FOR_EACH_(VALUE_TEXT_STRING_, __VA_ARGS__)};                          \
-    const ::valuetext::Int position = valueTextPosition();                               \
-    valueTextWriter.name(position < 0 ? valueTextName() : valueTextCaseNames[position]); \
+#define VALUE_TEXT_CASES(Type, ...)                                          \
+  VALUE_TEXT_NAME(Type)                                                      \
+  constexpr Type(decltype(value) caseValue) : value(caseValue) {}            \
+  bool operator==(const Type&) const = default;                              \
+  ::valuetext::Int hashValue() const { return valueTextPosition(); }         \
+  static constexpr auto valueTextCases() { return std::array{__VA_ARGS__}; } \
+  constexpr ::valuetext::Int valueTextPosition() const {                     \
+    return ::valuetext::internal::positionOf(value, valueTextCases());       \
+  }                                                                          \
+  void valueTextCase(::valuetext::CaseWriter& valueTextWriter) const {       \
+    static constexpr std::string_view valueTextCaseNames[] = {               \
+        VALUE_TEXT_FOR_EACH_(VALUE_TEXT_STRING_, __VA_ARGS__)};              \
+    const ::valuetext::Int position = valueTextPosition();                   \
+    if (position < 0) {                                                      \
+      valueTextWriter.noCase();                                              \
+    } else {                                                                 \
+      valueTextWriter.name(valueTextCaseNames[position]);                    \
+    }                                                                        \
   }

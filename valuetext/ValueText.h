@@ -31,7 +31,9 @@
 // | records                          | Name(field: debug, ...); the name module-qualified in    |
 // |                                  | the debug form: "Zelvor10.Gear(sound: 1, noise: 8)"      |
 // | enumeration cases                | the case name, then a payload as its tuple text; debug:  |
-// |                                  | qualified type name + "." first: "Zelvor06.Foo.inout"    |
+// |                                  | qualified type name + "." first: "Zelvor06.Foo.inout";  |
+// |                                  | a value that is no case: the type's name, qualified in   |
+// |                                  | the debug form ("Foo", "Zelvor06.Foo")                   |
 // | class instances, both forms      | the qualified name of the object's dynamic class         |
 // | objects of the platform's object | plain: the text of the object's description; debug: of   |
 // | runtime (platform/NSObject.h)    | its debugDescription; a runtime class: its name          |

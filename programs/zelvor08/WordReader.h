@@ -6,12 +6,9 @@
 // several characters. The reader owns its open file and closes it exactly once: by close(), or
 // in its destructor.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "platform/Files.h"
 #include "valuetext/ValueText.h"
 
 namespace zelvor08 {
@@ -27,14 +24,9 @@ class WordReader : public Object {
   // device would block or never end, and a directory holds no words. The open never blocks, so
   // the file is checked before anything waits on it.
   bool initialize(const Text& path) {
-    const int descriptor = open(path.cString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        fcntl(descriptor, F_SETFL, 0) != 0 || (fptr = fdopen(descriptor, "r")) == nullptr) {
-      ::close(descriptor);
-      return false;
-    }
+    const Optional<std::FILE*> opened = tryOrNil([&] { return platform::openRegularFile(path); });
+    if (!opened) return false;
+    fptr = *opened;
     return true;
   }
 

@@ -140,6 +140,15 @@ TEST_F(DataFileTest, ReadsAWholeRegularFile) {
   EXPECT_TRUE(Data::contentsOf(location("empty")).isEmpty());
 }
 
+// The system's files under /proc state a size of 0 and hold more.
+TEST_F(DataFileTest, ReadsAFileToItsEndWhateverSizeItStates) {
+  const Data status = Data::contentsOf(URL::fileURLWithPath(text::Text("/proc/self/status")));
+  const std::string bytes(status.begin(), status.end());
+  EXPECT_EQ(bytes.rfind("Name:", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find("\nPid:"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.back(), '\n');
+}
+
 TEST_F(DataFileTest, RefusesWhatIsNotARegularFileOfAtMost256MiB) {
   fs::create_directory(directory_ / "directory");
   ASSERT_EQ(mkfifo((directory_ / "pipe").c_str(), 0600), 0);  // would block a reader that waits

@@ -280,4 +280,65 @@ TEST(Zelvor12FileCopyTest, DestinationThatMayNotBeWrittenIsAFailure) {
   }
 }
 
+// A pipe would block the copy until a writer came, a device would stream without end (or give
+// nothing): only a regular file is copied. Each copy runs in a child that an alarm stops, so a
+// copy that waits fails instead of hanging.
+TEST(Zelvor12FileCopyTest, SourceThatIsNotARegularFileIsRefusedWithoutWaiting) {
+  for (const Version& version : versions) {
+    const ScratchDirectory scratch;
+    ASSERT_EQ(mkfifo((scratch.path() / "pipe").c_str(), 0600), 0);
+    const fs::path copy = scratch.write("copy", "the previous copy");
+    for (const fs::path& source :
+         {scratch.path() / "pipe", fs::path("/dev/null"), fs::path("/dev/zero")}) {
+      const int status = exitStatusOfChild([&] {
+        alarm(5);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
+        return version.copyFile(textOf(source), textOf(copy)) ? 1 : 0;
+      });
+      EXPECT_EQ(status, 0) << source << ", " << version.name << " (1: copied, 142: waited)";
+      EXPECT_EQ(bytesOf(copy), "the previous copy") << source << ", " << version.name;
+      EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"copy", "pipe"}))
+          << source << ", " << version.name;
+    }
+  }
+}
+
+// Root copying over another user's set-user-ID program must not make a root-owned one of the
+// other user's bytes: the copy belongs to the replaced file's owner and group, without the bits.
+TEST(Zelvor12FileCopyTest, ACopyOverAnotherUsersSetIdFileKeepsItsOwnerAndDropsTheBits) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  for (const Version& version : versions) {
+    const ScratchDirectory scratch;
+    const fs::path source = scratch.write("Zelvor01.Start.out", everyByte());
+    const fs::path copy = scratch.write("Zelvor01.Start.out.bak", "another user's program");
+    ASSERT_EQ(chown(copy.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(copy.c_str(), 06755), 0);
+    ASSERT_TRUE(version.copyFile(textOf(source), textOf(copy))) << version.name;
+    struct stat status {};
+    ASSERT_EQ(stat(copy.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0755u) << version.name;
+    EXPECT_EQ(status.st_uid, 65534u) << version.name;
+    EXPECT_EQ(status.st_gid, 65534u) << version.name;
+    EXPECT_EQ(bytesOf(copy), everyByte()) << version.name;
+  }
+}
+
+TEST(Zelvor12FileCopyTest, CopiesToADestinationOfAnyLegalNameLength) {
+  for (const Version& version : versions) {
+    for (const std::size_t length : {200, 247, 248, 251, 255}) {
+      const ScratchDirectory scratch;
+      const fs::path source = scratch.write("Zelvor01.Start.out", everyByte());
+      const fs::path copy = scratch.path() / std::string(length, 'b');
+      EXPECT_TRUE(version.copyFile(textOf(source), textOf(copy)))
+          << length << " bytes, " << version.name;
+      EXPECT_EQ(bytesOf(copy), everyByte()) << length << " bytes, " << version.name;
+      EXPECT_EQ(namesIn(scratch.path()),
+                (std::vector<std::string>{"Zelvor01.Start.out", std::string(length, 'b')}))
+          << length << " bytes, " << version.name;
+    }
+  }
+}
+
 }  // namespace

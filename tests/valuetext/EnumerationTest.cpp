@@ -51,6 +51,22 @@ TEST(CaseEnumerationTest, PrintsTheCaseName) {
   EXPECT_EQ(plainText(Level(Level::high)).utf8(), "high");
 }
 
+// A value outside its cases (made from a number, as C code may hand one over) has no case name:
+// it prints as its type's name, qualified in the debug form.
+struct Toggle {
+  enum Case : int { off, on } value;
+  VALUE_TEXT_CASES(Toggle, off, on)
+};
+
+TEST(CaseEnumerationTest, AValueThatIsNoCasePrintsAsItsTypeName) {
+  for (const int number : {5, -1}) {
+    const Toggle unknown(static_cast<Toggle::Case>(number));
+    EXPECT_EQ(plainText(unknown).utf8(), "Toggle") << number;
+    EXPECT_EQ(debugText(unknown).utf8(), "Tests.Toggle") << number;
+  }
+  EXPECT_EQ(debugText(Toggle(Toggle::on)).utf8(), "Tests.Toggle.on");
+}
+
 TEST(CaseEnumerationTest, RawValuesGoBothWays) {
   EXPECT_EQ(Level(Level::middle).rawValue(), 20);
   EXPECT_EQ(Level::fromRawValue(30), Optional<Level>(Level::high));
