@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/ImageFiles.h"
 
 namespace {
@@ -189,6 +190,37 @@ TEST(BitmapImageTest, ATransparencyChunkWithABadChecksumIsDroppedWithItsTranspar
   const int dropped = centreOverWhite(withChecksumBroken(transparentGrey, "tRNS"));
   EXPECT_GE(dropped, 0);
   EXPECT_LE(dropped, 20);
+}
+
+// The budget counts pixels, 4 bytes each, whatever the file's own depth: 8192 x 8192 fits it
+// exactly.
+TEST(BitmapImageTest, TakesAnImageWhosePixelsFitTheBudgetAndNoLarger) {
+  static_assert(BitmapImageRep::kMaximumPixelBytes == Int{8192} * 8192 * 4);
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    bool taken;
+  };
+  for (const Case& c : {Case{8192, 8192, true}, Case{8192, 8193, false}, Case{65500, 1024, true},
+                        Case{1025, 65500, false}}) {
+    const Optional<BitmapImageRep> bitmap =
+        BitmapImageRep::fromData(dataOf(allZeroOneBitGray(c.width, c.height)));
+    EXPECT_EQ(bitmap.has_value(), c.taken) << c.width << " x " << c.height;
+    if (bitmap) {
+      EXPECT_EQ(bitmap->pixelsWide(), Int{c.width});
+      EXPECT_EQ(bitmap->pixelsHigh(), Int{c.height});
+    }
+  }
+}
+
+// 32767 x 32767 pixels in 130 KB: the image is refused from its header, before its 4 GiB of
+// pixels are asked for, so a child whose memory may grow by 64 MiB survives it.
+TEST(BitmapImageTest, RefusesADecompressionBombWithoutAllocatingItsPixels) {
+  const Data bomb = dataOf(allZeroOneBitGray(32767, 32767));
+  ASSERT_LT(bomb.count(), 200 * 1024);
+  EXPECT_EQ(
+      exitStatusWithinMemory(64 << 20, [&] { return BitmapImageRep::fromData(bomb) ? 1 : 0; }), 0)
+      << "1: decoded; 137 or 1 under AddressSanitizer: an allocation beyond the limit";
 }
 
 }  // namespace

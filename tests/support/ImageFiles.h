@@ -140,6 +140,37 @@ inline Bytes claimingSize(Bytes png, std::uint32_t width, std::uint32_t height) 
   return png;
 }
 
+// A 1-bit grey PNG whose pixels are all zero: it compresses about 1000 to 1, so a 32767 x 32767
+// image (4 GiB as RGBA) takes 130 KB. Compressed a row at a time, never held whole.
+inline Bytes allZeroOneBitGray(std::uint32_t width, std::uint32_t height) {
+  Bytes header(13, 0);  // bit depth 1, grey, no interlacing
+  putBigEndian32(&header[0], width);
+  putBigEndian32(&header[4], height);
+  header[8] = 1;
+  Bytes row(1 + (std::size_t{width} + 7) / 8, 0);  // filter type 0, then the pixels
+  Bytes compressed;
+  unsigned char buffer[1 << 16];
+  z_stream stream{};
+  deflateInit(&stream, Z_BEST_COMPRESSION);
+  for (std::uint32_t y = 0; y <= height; ++y) {
+    stream.next_in = row.data();
+    stream.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+    do {
+      stream.next_out = buffer;
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
+      compressed.insert(compressed.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const Bytes& chunk :
+       {chunkOf("IHDR", header), chunkOf("IDAT", compressed), chunkOf("IEND", {})}) {
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  }
+  return png;
+}
+
 // What the frame header of a JPEG file says.
 struct JPEGFrame {
   int marker = 0;  // 0xC0 for baseline
