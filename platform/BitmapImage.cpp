@@ -26,7 +26,10 @@ Optional<BitmapImageRep> BitmapImageRep::fromData(const Data& png) {
       !png_image_begin_read_from_memory(&image, png.begin(), static_cast<std::size_t>(png.count())))
     return nil;
   const Int width = image.width, height = image.height;
-  if (width < 1 || height < 1 || width > kMaximumSide || height > kMaximumSide) {
+  // From the header alone, before any pixel memory; the bound on the sides keeps the product
+  // from overflowing.
+  if (width < 1 || height < 1 || width > kMaximumSide || height > kMaximumSide ||
+      width * height * 4 > kMaximumPixelBytes) {
     png_image_free(&image);
     return nil;
   }

@@ -8,10 +8,18 @@
 //       {.compressionFactor = 0.5, .fallbackBackgroundColor = Color::white()});
 //
 // Decoding takes any PNG image (every colour type, bit depth and interlacing; colours as sRGB,
-// alpha kept, not premultiplied). It gives nothing for bytes that are not a whole, sound PNG
-// image (a bad signature or checksum, a truncated stream) and for an image wider or higher than
-// a JPEG can be (kMaximumSide pixels); the size of an image is checked, and the pixel buffer's
-// size computed without overflow, before any pixel memory is allocated.
+// alpha kept, not premultiplied) no wider or higher than a JPEG can be (kMaximumSide pixels) and
+// whose pixels take at most kMaximumPixelBytes as RGBA (8192 x 8192 does). Both are checked from
+// the header before any pixel memory is allocated, since a 130 KB file can hold a billion pixels
+// (all zero); a larger image gives nothing.
+//
+// It gives nothing for bytes without a PNG signature and header, for a bad checksum (CRC) on a
+// critical chunk (IHDR, PLTE, IDAT), for an unknown critical chunk, and for image data that is
+// damaged (it does not inflate, or fails zlib's check) or ends before the last row. As libpng's
+// reader does, it takes the image when an ancillary chunk before the image data has a bad
+// checksum, dropping that chunk (a damaged tRNS: no transparency); it ignores data beyond the
+// last row and reads nothing after the image data, so the chunks there, IEND and its checksum,
+// a missing IEND and trailing bytes are all passed over.
 //
 // Encoding writes a baseline JPEG of three components (YCbCr) at the quality of the compression
 // factor (0 to 1; 0.5 is quality 50). JPEG holds no transparency, so each pixel is first laid
@@ -48,6 +56,8 @@ class BitmapImageRep {
  public:
   // JPEG's largest width and height.
   static constexpr Int kMaximumSide = 65500;
+  // The most memory a decoded image may take, 4 bytes a pixel: 256 MiB, 8192 x 8192 pixels.
+  static constexpr Int kMaximumPixelBytes = Int{256} << 20;
 
   // The decoded PNG image, or absent.
   static valuetext::Optional<BitmapImageRep> fromData(const Data& png);

@@ -6,9 +6,11 @@
 // is decoded (its lowest bit), so that most mutations reach the decoder instead of failing the
 // checksum that the fuzzer cannot see into libpng to get right.
 //
-// Inputs whose header claims more than 16 megapixels are passed over: the layer would allocate
-// their pixels in full (up to 17 GB for 65500 x 65500), which a fuzzer counts as running out of
-// memory, not as a fault.
+// An input whose header claims more pixels than the layer's budget must give nothing; libpng's
+// own reader is not asked, as its buffer would take them in full (up to 17 GB for 65500 x 65500).
+// Inputs that claim more than 16 megapixels but fit the budget are passed over: decoding one
+// twice takes up to 512 MiB and seconds, which a fuzzer counts as running out of memory or time,
+// not as a fault.
 
 #include <png.h>
 #include <zlib.h>
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr std::uint64_t kMostPixels = 1 << 24;
+constexpr std::uint64_t kBudgetPixels = platform::BitmapImageRep::kMaximumPixelBytes / 4;
 
 // Sets the checksum of every whole chunk after the signature.
 void repairChecksums(std::vector<std::uint8_t>& file) {
@@ -61,11 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
   if (input[0] & 1) repairChecksums(file);
   const std::uint8_t* data = file.data();
   const std::size_t size = file.size();
+  const platform::Data png(std::span<const std::uint8_t>(data, size));
   // The signature (8 bytes), then the header chunk: length, "IHDR", width, height.
-  if (size >= 24 && std::uint64_t{bigEndian32(data + 16)} * bigEndian32(data + 20) > kMostPixels) {
+  const std::uint64_t claimedPixels =
+      size >= 24 ? std::uint64_t{bigEndian32(data + 16)} * bigEndian32(data + 20) : 0;
+  if (claimedPixels > kBudgetPixels) {
+    FUZZ_CHECK(!platform::BitmapImageRep::fromData(png).has_value());
     return 0;
   }
-  const platform::Data png(std::span<const std::uint8_t>(data, size));
+  if (claimedPixels > kMostPixels) return 0;
   const valuetext::Optional<platform::BitmapImageRep> bitmap =
       platform::BitmapImageRep::fromData(png);
 

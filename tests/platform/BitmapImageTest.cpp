@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/ImageFiles.h"
 
 namespace {
@@ -99,23 +100,127 @@ TEST(BitmapImageTest, DecodesEveryKindOfPNG) {
   }
 }
 
+// Two colours in stripes, as a paletted PNG: one with a PLTE chunk.
+Bytes palettedPNG() {
+  const unsigned char colours[] = {255, 0, 0, 0, 0, 255};
+  std::vector<unsigned char> indexes(16 * 16);
+  for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = (i / 16) % 2;
+  return pngOf(16, 16, PNG_FORMAT_RGB_COLORMAP, indexes.data(), colours, 2);
+}
+
 TEST(BitmapImageTest, GivesNothingForBytesThatAreNotAWholeSoundPNGImage) {
   const Bytes png = pngOf(halfTransparent(64, 48));
   const Bytes truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+  const std::size_t imageDataLength = bigEndian32(&png[chunkAt(png, "IDAT")]);
+  const Bytes paletted = palettedPNG();
+  ASSERT_TRUE(BitmapImageRep::fromData(dataOf(paletted)).has_value());
   const std::string textFile = "not an image\n";
   struct Case {
     const char* kind;
     Bytes bytes;
   };
-  for (const Case& c : {Case{"empty", {}}, Case{"text", Bytes(textFile.begin(), textFile.end())},
-                        Case{"truncated", truncated}, Case{"bad checksum", withBadChecksum(png)},
-                        Case{"100000 x 100000", claimingSize(png, 100000, 100000)},
-                        Case{"65501 wide", claimingSize(png, 65501, 1)},
-                        Case{"65501 high", claimingSize(png, 1, 65501)}}) {
+  for (const Case& c :
+       {Case{"empty", {}}, Case{"text", Bytes(textFile.begin(), textFile.end())},
+        Case{"truncated", truncated}, Case{"bad checksum", withBadChecksum(png)},
+        Case{"bad IHDR checksum", withChecksumBroken(png, "IHDR")},
+        Case{"bad PLTE checksum", withChecksumBroken(paletted, "PLTE")},
+        Case{"bad IDAT checksum", withChecksumBroken(png, "IDAT")},
+        Case{"unknown critical chunk", withChunkBefore(png, "IDAT", chunkOf("ZZZZ", {1, 2, 3}))},
+        Case{"damaged image data", withImageDataChanged(png, imageDataLength / 2)},
+        Case{"bad zlib check", withImageDataChanged(png, imageDataLength - 1)},
+        Case{"image data ends before the last row", claimingSize(png, 64, 49)},
+        Case{"100000 x 100000", claimingSize(png, 100000, 100000)},
+        Case{"65501 wide", claimingSize(png, 65501, 1)},
+        Case{"65501 high", claimingSize(png, 1, 65501)}}) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(BitmapImageRep::fromData(dataOf(c.bytes)).has_value()) << c.kind;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.kind;
   }
+}
+
+// libpng's reader drops an ancillary chunk whose checksum is bad and reads nothing after the
+// image data.
+TEST(BitmapImageTest, TakesAnImageWhoseOnlyDamageIsWhereTheReaderDoesNotLook) {
+  const Bytes png = pngOf(halfTransparent(64, 48));
+  const std::string keyAndText = std::string("Comment") + '\0' + "kept aside";
+  const Bytes comment = chunkOf("tEXt", Bytes(keyAndText.begin(), keyAndText.end()));
+  Bytes trailing = png;
+  trailing.insert(trailing.end(), {'m', 'o', 'r', 'e'});
+  struct Case {
+    const char* kind;
+    Bytes bytes;
+    Int height;
+  };
+  for (const Case& c : {
+           Case{"bad tEXt checksum before IDAT",
+                withChecksumBroken(withChunkBefore(png, "IDAT", comment), "tEXt"), 48},
+           Case{"bad tEXt checksum after IDAT",
+                withChecksumBroken(withChunkBefore(png, "IEND", comment), "tEXt"), 48},
+           Case{"unknown critical chunk after IDAT",
+                withChunkBefore(png, "IEND", chunkOf("ZZZZ", {1, 2, 3})), 48},
+           Case{"bad IEND checksum", withChecksumBroken(png, "IEND"), 48},
+           Case{"no IEND",
+                Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(chunkAt(png, "IEND"))),
+                48},
+           Case{"trailing bytes", trailing, 48},
+           Case{"image data beyond the last row", claimingSize(png, 64, 47), 47},
+       }) {
+    testing::internal::CaptureStderr();
+    const Optional<BitmapImageRep> bitmap = BitmapImageRep::fromData(dataOf(c.bytes));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.kind;
+    ASSERT_TRUE(bitmap.has_value()) << c.kind;
+    EXPECT_EQ(bitmap->pixelsWide(), 64) << c.kind;
+    EXPECT_EQ(bitmap->pixelsHigh(), c.height) << c.kind;
+  }
+}
+
+TEST(BitmapImageTest, ATransparencyChunkWithABadChecksumIsDroppedWithItsTransparency) {
+  const std::vector<unsigned char> grey(8 * 8 * 3, 10);
+  const Bytes transparentGrey = withChunkBefore(pngOf(8, 8, PNG_FORMAT_RGB, grey.data()), "IDAT",
+                                                chunkOf("tRNS", {0, 10, 0, 10, 0, 10}));
+  // The red of the centre pixel laid over white, or -1 for no image.
+  const auto centreOverWhite = [](const Bytes& png) {
+    const Optional<BitmapImageRep> bitmap = BitmapImageRep::fromData(dataOf(png));
+    if (!bitmap) return -1;
+    const RGBImage decoded =
+        decodedJPEG(bytesOf(*bitmap->jpegRepresentation(kHalfQualityOverWhite)));
+    return int{decoded.at(4, 4)[0]};
+  };
+  EXPECT_GE(centreOverWhite(transparentGrey), 245);
+  const int dropped = centreOverWhite(withChecksumBroken(transparentGrey, "tRNS"));
+  EXPECT_GE(dropped, 0);
+  EXPECT_LE(dropped, 20);
+}
+
+// The budget counts pixels, 4 bytes each, whatever the file's own depth: 8192 x 8192 fits it
+// exactly.
+TEST(BitmapImageTest, TakesAnImageWhosePixelsFitTheBudgetAndNoLarger) {
+  static_assert(BitmapImageRep::kMaximumPixelBytes == Int{8192} * 8192 * 4);
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    bool taken;
+  };
+  for (const Case& c : {Case{8192, 8192, true}, Case{8192, 8193, false}, Case{65500, 1024, true},
+                        Case{1025, 65500, false}}) {
+    const Optional<BitmapImageRep> bitmap =
+        BitmapImageRep::fromData(dataOf(allZeroOneBitGray(c.width, c.height)));
+    EXPECT_EQ(bitmap.has_value(), c.taken) << c.width << " x " << c.height;
+    if (bitmap) {
+      EXPECT_EQ(bitmap->pixelsWide(), Int{c.width});
+      EXPECT_EQ(bitmap->pixelsHigh(), Int{c.height});
+    }
+  }
+}
+
+// 32767 x 32767 pixels in 130 KB: the image is refused from its header, before its 4 GiB of
+// pixels are asked for, so a child whose memory may grow by 64 MiB survives it.
+TEST(BitmapImageTest, RefusesADecompressionBombWithoutAllocatingItsPixels) {
+  const Data bomb = dataOf(allZeroOneBitGray(32767, 32767));
+  ASSERT_LT(bomb.count(), 200 * 1024);
+  EXPECT_EQ(
+      exitStatusWithinMemory(64 << 20, [&] { return BitmapImageRep::fromData(bomb) ? 1 : 0; }), 0)
+      << "1: decoded; 137 or 1 under AddressSanitizer: an allocation beyond the limit";
 }
 
 }  // namespace

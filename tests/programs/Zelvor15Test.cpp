@@ -13,6 +13,7 @@
 
 #include "programs/zelvor15/ImageConversion.h"
 #include "support/CapturedOutput.h"
+#include "support/ChildProcess.h"
 #include "support/ImageFiles.h"
 #include "support/ScratchDirectory.h"
 
@@ -94,6 +95,20 @@ TEST_F(Zelvor15ImageTest, AnythingButAWholeSoundPNGGivesNoLineAndNoFile) {
   EXPECT_EQ(names(), std::vector<std::string>{});
   fs::create_directory("raradOruv03.png");
   EXPECT_EQ(convert(), "") << "a directory";
+  EXPECT_EQ(names(), std::vector<std::string>{"raradOruv03.png"});
+}
+
+// 32767 x 32767 pixels in 130 KB, 4 GiB as RGBA: refused before its pixels are asked for, so
+// the block runs to its end inside a memory limit that would end it at such a request.
+TEST_F(Zelvor15ImageTest, ADecompressionBombGivesNoLineAndNoFileWithinAMemoryLimit) {
+  write("raradOruv03.png", allZeroOneBitGray(32767, 32767));
+  const int status = exitStatusWithinMemory(64 << 20, [] {
+    testing::internal::CaptureStderr();
+    const std::string printed = capturedOutput(zelvor15::convertImage);
+    return printed.empty() && testing::internal::GetCapturedStderr().empty() ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "1: printed something; 137 or 1 under AddressSanitizer: an allocation "
+                          "beyond the limit";
   EXPECT_EQ(names(), std::vector<std::string>{"raradOruv03.png"});
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <new>
 
 // Makes this process one that the file system's permissions bind: the user nobody (65534) when
 // it runs as root, who may go anywhere, else it stays the test's own user. False when it could
@@ -36,4 +40,22 @@ inline int exitStatusOfChild(const std::function<int()>& body) {
 // The same in a child that has given up its privileges; 126: it could not give up root.
 inline int exitStatusWithoutPrivileges(const std::function<int()>& body) {
   return exitStatusOfChild([&] { return giveUpPrivileges() ? body() : 126; });
+}
+
+// The same in a child whose address space may grow by at most `headroom` bytes past what it
+// holds at the fork. An allocation through operator new that does not fit ends the child with
+// SIGKILL (exit status 137), as the kernel ends a process that outgrows its memory limit, instead
+// of throwing a std::bad_alloc that the body might catch (under AddressSanitizer, its report ends
+// the child instead); 124: the limit could not be set. The limit is relative so that the large
+// mappings a sanitizer reserves at start do not count against it.
+inline int exitStatusWithinMemory(rlim_t headroom, const std::function<int()>& body) {
+  return exitStatusOfChild([&] {
+    rlim_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+    const rlimit addressSpace{limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &addressSpace) != 0) return 124;
+    std::set_new_handler([] { std::raise(SIGKILL); });
+    return body();
+  });
 }

@@ -10,6 +10,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -40,17 +41,20 @@ inline RGBAImage halfTransparent(int width, int height) {
 }
 
 // Pixels of the given libpng format (PNG_FORMAT_RGBA, PNG_FORMAT_GRAY, PNG_FORMAT_LINEAR_Y, ...)
-// as a PNG file of that kind.
-inline Bytes pngOf(int width, int height, png_uint_32 format, const void* pixels) {
+// as a PNG file of that kind; a format with PNG_FORMAT_FLAG_COLORMAP takes colour indexes as
+// pixels and a colour map of that format, and makes a paletted PNG.
+inline Bytes pngOf(int width, int height, png_uint_32 format, const void* pixels,
+                   const void* colorMap = nullptr, png_uint_32 colorMapEntries = 0) {
   png_image description{};
   description.version = PNG_IMAGE_VERSION;
   description.width = static_cast<png_uint_32>(width);
   description.height = static_cast<png_uint_32>(height);
   description.format = format;
+  description.colormap_entries = colorMapEntries;
   png_alloc_size_t size = 0;
-  png_image_write_get_memory_size(description, size, 0, pixels, 0, nullptr);
+  png_image_write_get_memory_size(description, size, 0, pixels, 0, colorMap);
   Bytes png(size);
-  if (!png_image_write_to_memory(&description, png.data(), &size, 0, pixels, 0, nullptr))
+  if (!png_image_write_to_memory(&description, png.data(), &size, 0, pixels, 0, colorMap))
     throw std::runtime_error("libpng could not write the test image");
   png.resize(size);
   return png;
@@ -77,9 +81,53 @@ inline std::size_t chunkAt(const Bytes& png, const std::string& type) {
   throw std::runtime_error("no " + type + " chunk");
 }
 
+// Where the checksum of the chunk that starts there lies.
+inline std::size_t checksumAt(const Bytes& png, std::size_t chunk) {
+  return chunk + 8 + bigEndian32(&png[chunk]);
+}
+
+// Sets the checksum of the chunk that starts there to what its type and data make.
+inline void repairChecksum(Bytes& png, std::size_t chunk) {
+  const std::size_t checksum = checksumAt(png, chunk);
+  const auto crc = crc32(0, &png[chunk + 4], static_cast<uInt>(checksum - chunk - 4));
+  putBigEndian32(&png[checksum], static_cast<std::uint32_t>(crc));
+}
+
+// A whole chunk: length, type, data and a checksum that holds.
+inline Bytes chunkOf(const std::string& type, const Bytes& data) {
+  Bytes chunk(12 + data.size());
+  putBigEndian32(&chunk[0], static_cast<std::uint32_t>(data.size()));
+  std::copy(type.begin(), type.end(), chunk.begin() + 4);
+  std::copy(data.begin(), data.end(), chunk.begin() + 8);
+  repairChecksum(chunk, 0);
+  return chunk;
+}
+
+// The PNG with a chunk put in just before the first chunk of that type.
+inline Bytes withChunkBefore(Bytes png, const std::string& type, const Bytes& chunk) {
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(chunkAt(png, type)), chunk.begin(),
+             chunk.end());
+  return png;
+}
+
 // The PNG with one byte of its image data changed, so that its checksum no longer holds.
 inline Bytes withBadChecksum(Bytes png) {
   png[chunkAt(png, "IDAT") + 8] ^= 0x01;
+  return png;
+}
+
+// The PNG with the checksum of its first chunk of that type broken, its data untouched.
+inline Bytes withChecksumBroken(Bytes png, const std::string& type) {
+  png[checksumAt(png, chunkAt(png, type))] ^= 0x01;
+  return png;
+}
+
+// The PNG with byte `index` of its (first) image data chunk changed and the checksum set to
+// match, so that only the compressed stream is damaged.
+inline Bytes withImageDataChanged(Bytes png, std::size_t index) {
+  const std::size_t chunk = chunkAt(png, "IDAT");
+  png[chunk + 8 + index] ^= 0x55;
+  repairChecksum(png, chunk);
   return png;
 }
 
@@ -88,8 +136,38 @@ inline Bytes claimingSize(Bytes png, std::uint32_t width, std::uint32_t height) 
   const std::size_t header = chunkAt(png, "IHDR");
   putBigEndian32(&png[header + 8], width);
   putBigEndian32(&png[header + 12], height);
-  const auto crc = crc32(0, &png[header + 4], 4 + 13);
-  putBigEndian32(&png[header + 8 + 13], static_cast<std::uint32_t>(crc));
+  repairChecksum(png, header);
+  return png;
+}
+
+// A 1-bit grey PNG whose pixels are all zero: it compresses about 1000 to 1, so a 32767 x 32767
+// image (4 GiB as RGBA) takes 130 KB. Compressed a row at a time, never held whole.
+inline Bytes allZeroOneBitGray(std::uint32_t width, std::uint32_t height) {
+  Bytes header(13, 0);  // bit depth 1, grey, no interlacing
+  putBigEndian32(&header[0], width);
+  putBigEndian32(&header[4], height);
+  header[8] = 1;
+  Bytes row(1 + (std::size_t{width} + 7) / 8, 0);  // filter type 0, then the pixels
+  Bytes compressed;
+  unsigned char buffer[1 << 16];
+  z_stream stream{};
+  deflateInit(&stream, Z_BEST_COMPRESSION);
+  for (std::uint32_t y = 0; y <= height; ++y) {
+    stream.next_in = row.data();
+    stream.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+    do {
+      stream.next_out = buffer;
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
+      compressed.insert(compressed.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const Bytes& chunk :
+       {chunkOf("IHDR", header), chunkOf("IDAT", compressed), chunkOf("IEND", {})}) {
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  }
   return png;
 }
 
