@@ -76,11 +76,18 @@ const char* keepString(Registry& r, std::string_view text) {
   fatalError(std::string("class ") + std::string(className) + ": " + std::string(what));
 }
 
+bool isClassObject(id object) { return object->isa->data->flags & objc_class_data::metaclass; }
+
 // "-[Creature speakTo:]", "+[MyRect alloc]".
 std::string methodName(id receiver, SEL selector) {
-  const bool isClass = receiver->isa->data->flags & objc_class_data::metaclass;
-  return std::string(isClass ? "+[" : "-[") + receiver->isa->data->name + " " +
+  return std::string(isClassObject(receiver) ? "+[" : "-[") + receiver->isa->data->name + " " +
          sel_getName(selector) + "]";
+}
+
+// There is nothing to look up, and nothing to name the method by.
+[[noreturn]] void messageWithNoSelector(id receiver) {
+  fatalError(std::string("message with no selector sent to ") +
+             (isClassObject(receiver) ? "class " : "instance of ") + receiver->isa->data->name);
 }
 
 // --- Realizing a class
@@ -240,8 +247,6 @@ struct alignas(16) ObjectHeader {
 constexpr std::uint64_t kDeallocating = std::uint64_t{1} << 62;
 
 ObjectHeader* headerOf(id object) { return reinterpret_cast<ObjectHeader*>(object) - 1; }
-
-bool isClassObject(id object) { return object->isa->data->flags & objc_class_data::metaclass; }
 
 SEL deallocSelector() {
   static const SEL selector = sel_registerName("dealloc");
@@ -582,6 +587,7 @@ const char* internTypes(std::string_view types) {
 }
 
 const DispatchEntry& lookUpMethodSlowly(id receiver, Class cls, SEL selector) {
+  if (selector == nullptr) messageWithNoSelector(receiver);
   const RealizedClass& realized = realize(cls);
   if (const DispatchEntry* entry = findInTable(realized.table, realized.shift, selector)) {
     return *entry;
@@ -591,7 +597,8 @@ const DispatchEntry& lookUpMethodSlowly(id receiver, Class cls, SEL selector) {
 }
 
 void messageToNoObject(SEL selector) {
-  fatalError(std::string("message ") + sel_getName(selector) + " sent to no object");
+  fatalError(std::string("message ") + (selector ? sel_getName(selector) : "with no selector") +
+             " sent to no object");
 }
 
 void typeMismatch(id receiver, SEL selector, const char* methodTypes, std::string_view callTypes) {
@@ -635,6 +642,7 @@ void platform::objc_copyStruct(void* destination, const void* source, std::ptrdi
 IMP platform::objc_msgLookupSuper2(const objc_super* super, SEL selector, const char* callTypes) {
   if (super == nullptr || super->receiver == nullptr) internal::messageToNoObject(selector);
   const id receiver = super->receiver;
+  if (selector == nullptr) messageWithNoSelector(receiver);
   if (!object_isKindOfClass(receiver, super->currentClass)) {
     fatalError(methodName(receiver, selector) + ": a super send from " +
                class_getName(super->currentClass) + " to an object of another class");

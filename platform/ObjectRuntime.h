@@ -58,11 +58,14 @@
 // A super send from class data's code is the send in two steps: objc_msgLookupSuper2 (which
 // checks the call's encoding), then a call of the implementation it gives, as its own type.
 //
-// Traps (fatalError): a message that the receiver doesn't answer, a typed send whose encoding
-// differs from the method's, a message to no object, a class whose data doesn't hold together
-// (a layout that overlaps its superclass's, a name already taken, one selector twice), and a
-// release that has no reference left to give up (also while the object's dealloc runs, during
-// which retains and releases must pair up).
+// Traps (fatalError): a message that the receiver doesn't answer, a message with no selector (a
+// null SEL: objc_msgSend, a super send, performSelector: and performSelector:withObject:), a typed
+// send whose encoding differs from the method's, a message to no object, a class whose data
+// doesn't hold together (a layout that overlaps its superclass's, a name already taken, one
+// selector twice), and a release that has no reference left to give up (also while the object's
+// dealloc runs, during which retains and releases must pair up). A question about no selector is
+// answered, not trapped: no class answers it (class_getInstanceMethod gives no method;
+// class_respondsToSelector and respondsToSelector: say no).
 
 #include <atomic>
 #include <cstddef>
@@ -238,7 +241,7 @@ Class class_getSuperclass(Class cls);
 bool class_isMetaClass(Class cls);
 std::size_t class_getInstanceSize(Class cls);
 // The method that an instance of the class runs for the selector, its own or inherited; null
-// when it has none.
+// when it has none, as for no selector (a null SEL), which no class answers.
 Method class_getInstanceMethod(Class cls, SEL selector);
 bool class_respondsToSelector(Class cls, SEL selector);
 // The class's own, in the order of its data.
@@ -413,16 +416,23 @@ inline std::size_t slotFor(SEL selector, unsigned shift) {
       (reinterpret_cast<std::uintptr_t>(selector) * 0x9E3779B97F4A7C15u) >> shift);
 }
 
+// The selector's entry, or null. An empty slot ends the probe before its selector is compared, so
+// that a null SEL never matches one; the hit stays the straight path, with no branch taken.
 inline const DispatchEntry* findInTable(const DispatchEntry* table, unsigned shift, SEL selector) {
   const std::size_t mask = ~std::size_t{0} >> shift;
   for (std::size_t slot = slotFor(selector, shift);; slot = (slot + 1) & mask) {
     const DispatchEntry& entry = table[slot];
-    if (entry.selector == selector) return &entry;
-    if (entry.selector == nullptr) return nullptr;
+    if (entry.selector == nullptr) [[unlikely]] {
+      return nullptr;
+    }
+    if (entry.selector == selector) [[likely]] {
+      return &entry;
+    }
   }
 }
 
-// The slow path: realizes the class, and traps when it has no such method.
+// The slow path: realizes the class, and traps when it has no such method or there is no
+// selector.
 const DispatchEntry& lookUpMethodSlowly(id receiver, Class cls, SEL selector);
 
 // The method that a message to the receiver runs, starting at cls.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +236,9 @@ TEST_F(RuntimeTest, SendFindsOwnInheritedAndOverridingMethodsThroughTheChain) {
   }
   EXPECT_FALSE(runt->respondsToSelector(sel_registerName("fly")));
   EXPECT_FALSE(class_respondsToSelector(Animal::objcClass(), sel_registerName("dealloc:")));
+  // No class answers no selector.
+  EXPECT_FALSE(runt->respondsToSelector(nullptr));
+  EXPECT_EQ(class_getInstanceMethod(Runt::objcClass(), nullptr), nullptr);
 }
 
 TEST_F(RuntimeTest, SuperSendStartsAboveTheClassItIsWrittenInSoAnInheritedOneDoesNotRecurse) {
@@ -261,6 +265,33 @@ TEST_F(RuntimeDeathTest, UnknownSelectorsMismatchedEncodingsAndNoReceiverTrap) {
                "unrecognized selector");
   EXPECT_DEATH(objc_msgSendSuper2<int>({dog.get(), Dog::objcClass()}, sel_registerName("rest")),
                "sent as i16@0:8, but the method's type is v16@0:8");
+}
+
+TEST_F(RuntimeDeathTest, AMessageWithNoSelectorTrapsOnEveryPathThatSendsOne) {
+  const Retained<Dog> dog = allocInit<Dog>(4L);
+  struct Case {
+    const char* path;
+    std::function<void()> send;
+    const char* trap;
+  };
+  const Case cases[] = {
+      {"send", [&] { objc_msgSend<void>(dog.get(), nullptr); },
+       "Fatal error: message with no selector sent to instance of Dog"},
+      {"send to a class", [] { objc_msgSend<id>(Dog::objcClass(), nullptr); },
+       "Fatal error: message with no selector sent to class Dog"},
+      {"send to no object", [] { objc_msgSend<void>(nullptr, nullptr); },
+       "Fatal error: message with no selector sent to no object"},
+      {"super send",
+       [&] {
+         objc_msgSendSuper2<void>({dog.get(), Dog::objcClass()}, nullptr);
+       },
+       "Fatal error: message with no selector sent to instance of Dog"},
+      {"performSelector:", [&] { dog->performSelector(nullptr); },
+       "Fatal error: message with no selector sent to instance of Dog"},
+      {"performSelector:withObject:", [&] { dog->performSelector(nullptr, dog.get()); },
+       "Fatal error: message with no selector sent to instance of Dog"},
+  };
+  for (const Case& c : cases) EXPECT_DEATH(c.send(), c.trap) << c.path;
 }
 
 TEST_F(RuntimeDeathTest, AnObjectArgumentOfAnotherClassTraps) {
