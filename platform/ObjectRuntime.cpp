@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -76,6 +77,15 @@ const char* keepString(Registry& r, std::string_view text) {
   fatalError(std::string("class ") + std::string(className) + ": " + std::string(what));
 }
 
+// A size or alignment of a class description as its 32-bit field of the class data holds it;
+// traps when it doesn't fit, instead of cutting it.
+std::uint32_t fieldValue(std::string_view className, std::size_t value, const std::string& what) {
+  if (value > std::numeric_limits<std::uint32_t>::max()) {
+    classFault(className, what + " is too large: " + std::to_string(value));
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
 bool isClassObject(id object) { return object->isa->data->flags & objc_class_data::metaclass; }
 
 // "-[Creature speakTo:]", "+[MyRect alloc]".
@@ -144,6 +154,17 @@ void checkLayout(const objc_class_data& data, const RealizedClass* superclass) {
         static_cast<std::size_t>(offset) % ivar.alignment != 0) {
       classFault(data.name, std::string("its instance variable ") + ivar.name +
                                 " lies outside its own part of the instance");
+    }
+  }
+  // (Each lies inside the instance, whose size fits 32 bits: the sums can't overflow.)
+  for (std::size_t i = 0; i < data.ivars.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      const objc_ivar& a = data.ivars[j];
+      const objc_ivar& b = data.ivars[i];
+      if (*a.offset < *b.offset + b.size && *b.offset < *a.offset + a.size) {
+        classFault(data.name,
+                   std::string("its instance variables ") + a.name + " and " + b.name + " overlap");
+      }
     }
   }
 }
@@ -522,6 +543,8 @@ Class objc_registerClass(const ClassDescription& description) {
   if (description.instanceSize < superclass.instanceSize) {
     classFault(description.name, "its instance is smaller than its superclass's");
   }
+  const std::uint32_t instanceSize =
+      fieldValue(description.name, description.instanceSize, "its instance size");
 
   DefinedClass* defined = r.definedClasses.emplace_back(std::make_unique<DefinedClass>()).get();
   defined->offsets = std::make_unique<std::ptrdiff_t[]>(description.ivars.size());
@@ -530,7 +553,9 @@ Class objc_registerClass(const ClassDescription& description) {
     defined->offsets[i] = ivar.offset;
     defined->ivars.push_back(objc_ivar{
         &defined->offsets[i], keepString(r, ivar.name), keepString(r, ivar.types),
-        static_cast<std::uint32_t>(ivar.alignment), static_cast<std::uint32_t>(ivar.size)});
+        fieldValue(description.name, ivar.alignment,
+                   "the alignment of its instance variable " + ivar.name),
+        fieldValue(description.name, ivar.size, "the size of its instance variable " + ivar.name)});
   }
   for (const ClassDescription::Method& method : description.methods) {
     defined->methods.push_back(objc_method{keepString(r, method.selector),
@@ -544,7 +569,7 @@ Class objc_registerClass(const ClassDescription& description) {
   const char* name = keepString(r, description.name);
   defined->data = objc_class_data{0,
                                   static_cast<std::uint32_t>(superclass.instanceSize),
-                                  static_cast<std::uint32_t>(description.instanceSize),
+                                  instanceSize,
                                   name,
                                   defined->methods,
                                   defined->ivars,

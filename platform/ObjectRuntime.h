@@ -61,8 +61,10 @@
 // Traps (fatalError): a message that the receiver doesn't answer, a message with no selector (a
 // null SEL: objc_msgSend, a super send, performSelector: and performSelector:withObject:), a typed
 // send whose encoding differs from the method's, a message to no object, a class whose data
-// doesn't hold together (a layout that overlaps its superclass's, a name already taken, one
-// selector twice), and a release that has no reference left to give up (also while the object's
+// doesn't hold together (an instance variable outside the class's own part of the instance or
+// overlapping another, a name already taken, one selector twice; for objc_registerClass also an
+// instance size, or an instance variable's size or alignment, too large for its 32-bit field,
+// never cut to fit), and a release that has no reference left to give up (also while the object's
 // dealloc runs, during which retains and releases must pair up). A question about no selector is
 // answered, not trapped: no class answers it (class_getInstanceMethod gives no method;
 // class_respondsToSelector and respondsToSelector: say no).

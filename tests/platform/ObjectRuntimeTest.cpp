@@ -423,6 +423,71 @@ TEST_F(RuntimeDeathTest, ANameTakenTwiceTraps) {
                "Fatal error: class Animal: a class of that name is already registered");
 }
 
+TEST_F(RuntimeDeathTest, AClassDescriptionThatDoesNotFitOrOverlapsTrapsAtRegistration) {
+  constexpr std::size_t beyond32Bits = std::size_t{1} << 32;
+  struct Case {
+    std::size_t instanceSize;
+    std::vector<ClassDescription::Ivar> ivars;
+    const char* trap;
+  };
+  const Case cases[] = {
+      {beyond32Bits + 16, {}, "Fatal error: class Bad: its instance size is too large: 4294967312"},
+      {16,
+       {{"wide", 8, beyond32Bits + 8, 8, "?"}},
+       "Fatal error: class Bad: the size of its instance variable wide is too large: 4294967304"},
+      {16,
+       {{"aligned", 8, 8, beyond32Bits + 8, "q"}},
+       "Fatal error: class Bad: the alignment of its instance variable aligned is too large: "
+       "4294967304"},
+      {24,
+       {{"far", static_cast<std::ptrdiff_t>(beyond32Bits + 8), 8, 8, "q"}},
+       "Fatal error: class Bad: its instance variable far lies outside its own part"},
+      {16,
+       {{"inherited", 0, 8, 8, "#"}},
+       "Fatal error: class Bad: its instance variable inherited lies outside its own part"},
+      {24,
+       {{"whole", 8, 8, 8, "q"}, {"part", 12, 4, 4, "i"}},
+       "Fatal error: class Bad: its instance variables whole and part overlap"},
+      {32,
+       {{"first", 8, 8, 8, "q"}, {"second", 16, 8, 8, "q"}, {"third", 12, 8, 4, "?"}},
+       "Fatal error: class Bad: its instance variables first and third overlap"},
+  };
+  for (const Case& c : cases) {
+    ClassDescription description;
+    description.name = "Bad";
+    description.superclass = NSObject::objcClass();
+    description.instanceSize = c.instanceSize;
+    description.ivars = c.ivars;
+    EXPECT_DEATH(objc_registerClass(description), c.trap) << c.trap;
+  }
+}
+
+// Class data written ahead of time, as for MyRect, with instance variables that overlap.
+std::ptrdiff_t overlappingWholeOffset = 8;
+std::ptrdiff_t overlappingPartOffset = 12;
+const objc_ivar overlappingIvars[] = {{&overlappingWholeOffset, "whole", "q", 8, 8},
+                                      {&overlappingPartOffset, "part", "i", 4, 4}};
+const objc_class_data overlappingData = {0,  8,  24,      "Overlapping", {}, overlappingIvars,
+                                         {}, {}, nullptr, nullptr};
+const objc_class_data overlappingMetaclassData = {objc_class_data::metaclass,
+                                                  sizeof(objc_class),
+                                                  sizeof(objc_class),
+                                                  "Overlapping",
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  nullptr,
+                                                  nullptr};
+objc_class overlappingMetaclass = {
+    {&zelva_objc_metaclass_NSObject}, &zelva_objc_metaclass_NSObject, &overlappingMetaclassData};
+objc_class overlapping = {{&overlappingMetaclass}, &zelva_objc_class_NSObject, &overlappingData};
+
+TEST_F(RuntimeDeathTest, ClassDataWhoseInstanceVariablesOverlapTrapsWhenRealized) {
+  EXPECT_DEATH(class_getInstanceSize(&overlapping),
+               "Fatal error: class Overlapping: its instance variables whole and part overlap");
+}
+
 // --- Equality, descriptions, casts ---------------------------------------------------------------
 
 // A coin equals a coin of the same value, and describes itself by its value.
