@@ -338,6 +338,34 @@ TEST_F(RuntimeTest, AdoptTakesTheHandedReferenceOverAndCopyKeepsItForGood) {
   EXPECT_TRUE(events.empty());  // the handed reference is never given back
 }
 
+// adopt() and copy() consume the handed reference: they are called on an Unmanaged that goes, so
+// that a second use can't be written.
+template <class Handed>
+concept CanAdopt = requires(Handed&& handed) {
+  static_cast<Handed&&>(handed).adopt();
+};
+template <class Handed>
+concept CanCopy = requires(Handed&& handed) {
+  static_cast<Handed&&>(handed).copy();
+};
+static_assert(CanAdopt<Unmanaged<NSObject>> && CanCopy<Unmanaged<NSObject>>);
+static_assert(!CanAdopt<Unmanaged<NSObject>&> && !CanCopy<Unmanaged<NSObject>&>);
+static_assert(!CanAdopt<const Unmanaged<NSObject>&> && !CanCopy<const Unmanaged<NSObject>&>);
+static_assert(!CanAdopt<const Unmanaged<NSObject>> && !CanCopy<const Unmanaged<NSObject>>);
+static_assert(!std::is_copy_constructible_v<Unmanaged<NSObject>>);
+
+TEST_F(RuntimeDeathTest, AnUnmanagedMovedFromOrTakenHoldsNoObjectAndTakingItAgainTraps) {
+  const Retained<Dog> parent = allocInit<Dog>(4L);
+  Unmanaged<NSObject> handed = forced(parent->performSelector(sel_registerName("offspring")));
+  Unmanaged<NSObject> movedTo = std::move(handed);
+  const Retained<NSObject> adopted = std::move(movedTo).adopt();
+  for (Unmanaged<NSObject>* empty : {&handed, &movedTo}) {
+    EXPECT_DEATH(std::move(*empty).adopt(),
+                 "Fatal error: read of a reference that holds no object");
+    EXPECT_DEATH(std::move(*empty).copy(), "Fatal error: read of a reference that holds no object");
+  }
+}
+
 TEST_F(RuntimeTest, KeptObjectIsNeverDestroyed) {
   Retained<Animal> kept = allocInit<Animal>(4L);
   kept->tag.name = "kept";
