@@ -71,6 +71,10 @@
 // expected of it (a checked cast, an argument, an initializer's result, a description that is no
 // text object), an initializer that a class declares but doesn't implement, and the runtime's
 // own (ObjectRuntime.h).
+//
+// Undefined, as in the runtime: using an object after its last reference has gone (through a
+// pointer kept from get(), say), and giving up a reference that its holder doesn't own
+// (objc_release of a pointer from get(), a pointer from handOver() released twice).
 
 #include <bit>
 #include <cstddef>

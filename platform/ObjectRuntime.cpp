@@ -448,6 +448,9 @@ void objc_release(id object) {
     references.store(kDeallocating, std::memory_order_relaxed);
     objc_msgSend<void>(object, deallocSelector());
   } else if (before == 0 || before == kDeallocating) {
+    // No reference was left while the object is still there: the last release is on its way to
+    // dealloc, or dealloc runs and has given back what it retained. (Once freed, the object has no
+    // count to read: a release then is undefined.)
     fatalError(std::string("an object of class ") + object_getClassName(object) +
                " released more often than it was retained");
   }

@@ -58,16 +58,34 @@
 // A super send from class data's code is the send in two steps: objc_msgLookupSuper2 (which
 // checks the call's encoding), then a call of the implementation it gives, as its own type.
 //
-// Traps (fatalError): a message that the receiver doesn't answer, a message with no selector (a
-// null SEL: objc_msgSend, a super send, performSelector: and performSelector:withObject:), a typed
-// send whose encoding differs from the method's, a message to no object, a class whose data
-// doesn't hold together (an instance variable outside the class's own part of the instance or
-// overlapping another, a name already taken, one selector twice; for objc_registerClass also an
-// instance size, or an instance variable's size or alignment, too large for its 32-bit field,
-// never cut to fit), and a release that has no reference left to give up (also while the object's
-// dealloc runs, during which retains and releases must pair up). A question about no selector is
-// answered, not trapped: no class answers it (class_getInstanceMethod gives no method;
-// class_respondsToSelector and respondsToSelector: say no).
+// Traps (fatalError):
+// - messages: one that the receiver doesn't answer, one with no selector (a null SEL, through
+//   objc_msgSend, a super send, performSelector: or performSelector:withObject:), one to no
+//   object, a typed send whose encoding differs from the method's, a super send from the root
+//   class or to an object that is not of the sending class, and performSelector: of a method of
+//   a shape it can't call;
+// - classes whose data doesn't hold together: no superclass (but for the root class), an
+//   instance smaller than its superclass's, an instance variable outside the class's own part of
+//   the instance (which begins where its superclass's ends) or overlapping another, a name
+//   already taken, one selector twice, a C++ type that doesn't begin with its class pointer; and
+//   for objc_registerClass an instance size, or an instance variable's size or alignment, too
+//   large for its 32-bit field (never cut to fit);
+// - objc_allocWithZone of no class or of a metaclass, or without the memory; objc_copyStruct of
+//   a negative size;
+// - a release for which no reference is left while the object is still there: while its dealloc
+//   runs (what dealloc's code retains it releases again, and no more), or while the last release
+//   is on its way to dealloc.
+// A question about no selector is answered, not trapped: no class answers it
+// (class_getInstanceMethod gives no method; class_respondsToSelector and respondsToSelector: say
+// no).
+//
+// Undefined, and not checked (as a dangling pointer is in C++):
+// - any use of an object once it is freed: a message, objc_retain, objc_release (so a second
+//   release of a freed object; telling one apart would mean keeping freed memory around);
+// - a release by code that holds no reference while others still hold theirs: the count can't
+//   tell whose reference goes, so the object is freed while still held;
+// - a reference that dealloc's code retains and keeps: the object goes regardless;
+// - an object, class or selector that the runtime didn't give.
 
 #include <atomic>
 #include <cstddef>
@@ -227,7 +245,8 @@ const char* sel_getName(SEL selector);
 id objc_allocWithZone(Class cls, void* zone = nullptr);
 // Adds a reference; gives the object back. No object: nothing.
 id objc_retain(id object);
-// Drops a reference; the last one sends dealloc. No object: nothing.
+// Drops a reference; the last one sends dealloc. No object: nothing. Traps only while the object
+// is still there (see Traps above): a release of a freed object is undefined.
 void objc_release(id object);
 // Takes over one reference that is never released: the object lives to the end of the run, and
 // the runtime's registry keeps it reachable.
