@@ -497,20 +497,6 @@ std::vector<Method> class_copyMethodList(Class cls) {
   return methods;
 }
 
-std::vector<Ivar> class_copyIvarList(Class cls) {
-  realize(cls);
-  std::vector<Ivar> ivars;
-  for (const objc_ivar& ivar : cls->data->ivars) ivars.push_back(&ivar);
-  return ivars;
-}
-
-std::vector<objc_property_t> class_copyPropertyList(Class cls) {
-  realize(cls);
-  std::vector<objc_property_t> properties;
-  for (const objc_property& property : cls->data->properties) properties.push_back(&property);
-  return properties;
-}
-
 Ivar class_getInstanceVariable(Class cls, std::string_view name) {
   for (Class current = cls; current != nullptr; current = current->superclass) {
     for (const objc_ivar& ivar : current->data->ivars) {
@@ -531,11 +517,9 @@ objc_property_t class_getProperty(Class cls, std::string_view name) {
 
 SEL method_getName(Method method) { return sel_registerName(method->name); }
 const char* method_getTypeEncoding(Method method) { return method->types; }
-IMP method_getImplementation(Method method) { return method->implementation; }
 const char* ivar_getName(Ivar ivar) { return ivar->name; }
 std::ptrdiff_t ivar_getOffset(Ivar ivar) { return *ivar->offset; }
 const char* ivar_getTypeEncoding(Ivar ivar) { return ivar->types; }
-const char* property_getName(objc_property_t property) { return property->name; }
 const char* property_getAttributes(objc_property_t property) { return property->attributes; }
 
 Class objc_registerClass(const ClassDescription& description) {

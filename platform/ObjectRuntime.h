@@ -267,18 +267,14 @@ Method class_getInstanceMethod(Class cls, SEL selector);
 bool class_respondsToSelector(Class cls, SEL selector);
 // The class's own, in the order of its data.
 std::vector<Method> class_copyMethodList(Class cls);
-std::vector<Ivar> class_copyIvarList(Class cls);
-std::vector<objc_property_t> class_copyPropertyList(Class cls);
 Ivar class_getInstanceVariable(Class cls, std::string_view name);
 objc_property_t class_getProperty(Class cls, std::string_view name);
 
 SEL method_getName(Method method);
 const char* method_getTypeEncoding(Method method);
-IMP method_getImplementation(Method method);
 const char* ivar_getName(Ivar ivar);
 std::ptrdiff_t ivar_getOffset(Ivar ivar);
 const char* ivar_getTypeEncoding(Ivar ivar);
-const char* property_getName(objc_property_t property);
 const char* property_getAttributes(objc_property_t property);
 
 // --- Classes defined at run time
