@@ -18,7 +18,7 @@
 //
 //   Retained<Fruit> pear = allocInit<Fruit>("梨"_t);        allocates, runs Fruit's init("梨")
 //   Optional<Unmanaged<NSObject>> handed = pear->performSelector(sel_registerName("name"));
-//   Retained<NSObject> name = handed->adopt();              takes the handed reference over
+//   Retained<NSObject> name = std::move(*handed).adopt();   takes the handed reference over
 //
 // A class written in C++:
 // - Its C++ type derives from its superclass's and has no virtual functions, so the instance is
@@ -39,7 +39,9 @@
 // References. Retained<T> holds one reference: copying it retains, dropping it releases (the last
 // release deallocates). Unmanaged<T> is the one reference that a selector call handed back:
 // adopt() takes it over (the count stays); copy() takes a reference of its own (the count rises)
-// and never gives the handed one back, so the object lives to the end of the run.
+// and never gives the handed one back, so the object lives to the end of the run. Either consumes
+// the Unmanaged, which can be taken once: both are called on one that goes (a call's result, or
+// std::move(handed)), and a second use of a named or const one doesn't compile.
 // keepToEndOfRun(ref) hands one more reference to the runtime for good: the object is never
 // destroyed, and stays reachable.
 //
@@ -64,10 +66,15 @@
 // Casts: cast<T>(ref) is the object as a T when it is one (of T's class or a subclass), else
 // absent; checkedCast<T>(object) traps instead.
 //
-// Traps (fatalError): reading a Retained that holds no object (after reset() or a move), an
-// object that is not of the class expected of it (a checked cast, an argument, an initializer's
-// result, a description that is no text object), and an initializer that a class declares but
-// doesn't implement.
+// Traps (fatalError): reading a Retained that holds no object (after reset() or a move), taking
+// an Unmanaged that holds none (moved from, or taken already), an object that is not of the class
+// expected of it (a checked cast, an argument, an initializer's result, a description that is no
+// text object), an initializer that a class declares but doesn't implement, and the runtime's
+// own (ObjectRuntime.h).
+//
+// Undefined, as in the runtime: using an object after its last reference has gone (through a
+// pointer kept from get(), say), and giving up a reference that its holder doesn't own
+// (objc_release of a pointer from get(), a pointer from handOver() released twice).
 
 #include <bit>
 #include <cstddef>
@@ -118,6 +125,13 @@ namespace internal {
 
 [[noreturn]] void notOfClass(id object, Class cls);
 
+// The object that a reference holds; traps when it holds none (it was moved from, reset or taken).
+template <class T>
+T* heldObject(T* object) {
+  if (object == nullptr) text::fatalError("read of a reference that holds no object");
+  return object;
+}
+
 }  // namespace internal
 
 // The object as a T; traps unless it is one (of T's class or a subclass).
@@ -155,10 +169,7 @@ class Retained {
   }
   ~Retained() { objc_release(object_); }
 
-  T* get() const {
-    if (object_ == nullptr) text::fatalError("read of a reference that holds no object");
-    return object_;
-  }
+  T* get() const { return internal::heldObject(object_); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
 
@@ -203,23 +214,31 @@ RuntimeClass classOf(const Retained<T>& object) {
   return {object_getClass(object.get())};
 }
 
-// The reference that a selector call handed to its caller. Take it once: adopt() or copy().
+// The reference that a selector call handed to its caller, taken once: adopt() or copy() consumes
+// it, so each is called on an Unmanaged that goes (std::move(handed).adopt()); on a named or const
+// one neither compiles. It moves but never copies; one moved from or taken holds no object.
 template <class T>
 class Unmanaged {
  public:
   explicit Unmanaged(T* handed) : object_(handed) {}
+  Unmanaged(Unmanaged&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  Unmanaged(const Unmanaged&) = delete;
+  Unmanaged& operator=(const Unmanaged&) = delete;
 
   // Takes the handed reference over: the count stays as it is.
-  Retained<T> adopt() const { return Retained<T>::adopt(object_); }
+  Retained<T> adopt() && { return Retained<T>::adopt(take()); }
   // A new reference: the count rises by one, and the handed reference is never given back, so
   // the object lives to the end of the run.
-  Retained<T> copy() const {
-    Retained<T> copied = Retained<T>::retaining(object_);
-    objc_keepToEndOfRun(object_);
+  Retained<T> copy() && {
+    T* const object = take();
+    Retained<T> copied = Retained<T>::retaining(object);
+    objc_keepToEndOfRun(object);
     return copied;
   }
 
  private:
+  T* take() { return internal::heldObject(std::exchange(object_, nullptr)); }
+
   T* object_;
 };
 

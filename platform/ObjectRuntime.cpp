@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -76,11 +77,27 @@ const char* keepString(Registry& r, std::string_view text) {
   fatalError(std::string("class ") + std::string(className) + ": " + std::string(what));
 }
 
+// A size or alignment of a class description as its 32-bit field of the class data holds it;
+// traps when it doesn't fit, instead of cutting it.
+std::uint32_t fieldValue(std::string_view className, std::size_t value, const std::string& what) {
+  if (value > std::numeric_limits<std::uint32_t>::max()) {
+    classFault(className, what + " is too large: " + std::to_string(value));
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+bool isClassObject(id object) { return object->isa->data->flags & objc_class_data::metaclass; }
+
 // "-[Creature speakTo:]", "+[MyRect alloc]".
 std::string methodName(id receiver, SEL selector) {
-  const bool isClass = receiver->isa->data->flags & objc_class_data::metaclass;
-  return std::string(isClass ? "+[" : "-[") + receiver->isa->data->name + " " +
+  return std::string(isClassObject(receiver) ? "+[" : "-[") + receiver->isa->data->name + " " +
          sel_getName(selector) + "]";
+}
+
+// There is nothing to look up, and nothing to name the method by.
+[[noreturn]] void messageWithNoSelector(id receiver) {
+  fatalError(std::string("message with no selector sent to ") +
+             (isClassObject(receiver) ? "class " : "instance of ") + receiver->isa->data->name);
 }
 
 // --- Realizing a class
@@ -137,6 +154,17 @@ void checkLayout(const objc_class_data& data, const RealizedClass* superclass) {
         static_cast<std::size_t>(offset) % ivar.alignment != 0) {
       classFault(data.name, std::string("its instance variable ") + ivar.name +
                                 " lies outside its own part of the instance");
+    }
+  }
+  // (Each lies inside the instance, whose size fits 32 bits: the sums can't overflow.)
+  for (std::size_t i = 0; i < data.ivars.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      const objc_ivar& a = data.ivars[j];
+      const objc_ivar& b = data.ivars[i];
+      if (*a.offset < *b.offset + b.size && *b.offset < *a.offset + a.size) {
+        classFault(data.name,
+                   std::string("its instance variables ") + a.name + " and " + b.name + " overlap");
+      }
     }
   }
 }
@@ -240,8 +268,6 @@ struct alignas(16) ObjectHeader {
 constexpr std::uint64_t kDeallocating = std::uint64_t{1} << 62;
 
 ObjectHeader* headerOf(id object) { return reinterpret_cast<ObjectHeader*>(object) - 1; }
-
-bool isClassObject(id object) { return object->isa->data->flags & objc_class_data::metaclass; }
 
 SEL deallocSelector() {
   static const SEL selector = sel_registerName("dealloc");
@@ -422,6 +448,9 @@ void objc_release(id object) {
     references.store(kDeallocating, std::memory_order_relaxed);
     objc_msgSend<void>(object, deallocSelector());
   } else if (before == 0 || before == kDeallocating) {
+    // No reference was left while the object is still there: the last release is on its way to
+    // dealloc, or dealloc runs and has given back what it retained. (Once freed, the object has no
+    // count to read: a release then is undefined.)
     fatalError(std::string("an object of class ") + object_getClassName(object) +
                " released more often than it was retained");
   }
@@ -468,20 +497,6 @@ std::vector<Method> class_copyMethodList(Class cls) {
   return methods;
 }
 
-std::vector<Ivar> class_copyIvarList(Class cls) {
-  realize(cls);
-  std::vector<Ivar> ivars;
-  for (const objc_ivar& ivar : cls->data->ivars) ivars.push_back(&ivar);
-  return ivars;
-}
-
-std::vector<objc_property_t> class_copyPropertyList(Class cls) {
-  realize(cls);
-  std::vector<objc_property_t> properties;
-  for (const objc_property& property : cls->data->properties) properties.push_back(&property);
-  return properties;
-}
-
 Ivar class_getInstanceVariable(Class cls, std::string_view name) {
   for (Class current = cls; current != nullptr; current = current->superclass) {
     for (const objc_ivar& ivar : current->data->ivars) {
@@ -502,11 +517,9 @@ objc_property_t class_getProperty(Class cls, std::string_view name) {
 
 SEL method_getName(Method method) { return sel_registerName(method->name); }
 const char* method_getTypeEncoding(Method method) { return method->types; }
-IMP method_getImplementation(Method method) { return method->implementation; }
 const char* ivar_getName(Ivar ivar) { return ivar->name; }
 std::ptrdiff_t ivar_getOffset(Ivar ivar) { return *ivar->offset; }
 const char* ivar_getTypeEncoding(Ivar ivar) { return ivar->types; }
-const char* property_getName(objc_property_t property) { return property->name; }
 const char* property_getAttributes(objc_property_t property) { return property->attributes; }
 
 Class objc_registerClass(const ClassDescription& description) {
@@ -517,6 +530,8 @@ Class objc_registerClass(const ClassDescription& description) {
   if (description.instanceSize < superclass.instanceSize) {
     classFault(description.name, "its instance is smaller than its superclass's");
   }
+  const std::uint32_t instanceSize =
+      fieldValue(description.name, description.instanceSize, "its instance size");
 
   DefinedClass* defined = r.definedClasses.emplace_back(std::make_unique<DefinedClass>()).get();
   defined->offsets = std::make_unique<std::ptrdiff_t[]>(description.ivars.size());
@@ -525,7 +540,9 @@ Class objc_registerClass(const ClassDescription& description) {
     defined->offsets[i] = ivar.offset;
     defined->ivars.push_back(objc_ivar{
         &defined->offsets[i], keepString(r, ivar.name), keepString(r, ivar.types),
-        static_cast<std::uint32_t>(ivar.alignment), static_cast<std::uint32_t>(ivar.size)});
+        fieldValue(description.name, ivar.alignment,
+                   "the alignment of its instance variable " + ivar.name),
+        fieldValue(description.name, ivar.size, "the size of its instance variable " + ivar.name)});
   }
   for (const ClassDescription::Method& method : description.methods) {
     defined->methods.push_back(objc_method{keepString(r, method.selector),
@@ -539,7 +556,7 @@ Class objc_registerClass(const ClassDescription& description) {
   const char* name = keepString(r, description.name);
   defined->data = objc_class_data{0,
                                   static_cast<std::uint32_t>(superclass.instanceSize),
-                                  static_cast<std::uint32_t>(description.instanceSize),
+                                  instanceSize,
                                   name,
                                   defined->methods,
                                   defined->ivars,
@@ -582,6 +599,7 @@ const char* internTypes(std::string_view types) {
 }
 
 const DispatchEntry& lookUpMethodSlowly(id receiver, Class cls, SEL selector) {
+  if (selector == nullptr) messageWithNoSelector(receiver);
   const RealizedClass& realized = realize(cls);
   if (const DispatchEntry* entry = findInTable(realized.table, realized.shift, selector)) {
     return *entry;
@@ -591,7 +609,8 @@ const DispatchEntry& lookUpMethodSlowly(id receiver, Class cls, SEL selector) {
 }
 
 void messageToNoObject(SEL selector) {
-  fatalError(std::string("message ") + sel_getName(selector) + " sent to no object");
+  fatalError(std::string("message ") + (selector ? sel_getName(selector) : "with no selector") +
+             " sent to no object");
 }
 
 void typeMismatch(id receiver, SEL selector, const char* methodTypes, std::string_view callTypes) {
@@ -635,6 +654,7 @@ void platform::objc_copyStruct(void* destination, const void* source, std::ptrdi
 IMP platform::objc_msgLookupSuper2(const objc_super* super, SEL selector, const char* callTypes) {
   if (super == nullptr || super->receiver == nullptr) internal::messageToNoObject(selector);
   const id receiver = super->receiver;
+  if (selector == nullptr) messageWithNoSelector(receiver);
   if (!object_isKindOfClass(receiver, super->currentClass)) {
     fatalError(methodName(receiver, selector) + ": a super send from " +
                class_getName(super->currentClass) + " to an object of another class");

@@ -58,11 +58,34 @@
 // A super send from class data's code is the send in two steps: objc_msgLookupSuper2 (which
 // checks the call's encoding), then a call of the implementation it gives, as its own type.
 //
-// Traps (fatalError): a message that the receiver doesn't answer, a typed send whose encoding
-// differs from the method's, a message to no object, a class whose data doesn't hold together
-// (a layout that overlaps its superclass's, a name already taken, one selector twice), and a
-// release that has no reference left to give up (also while the object's dealloc runs, during
-// which retains and releases must pair up).
+// Traps (fatalError):
+// - messages: one that the receiver doesn't answer, one with no selector (a null SEL, through
+//   objc_msgSend, a super send, performSelector: or performSelector:withObject:), one to no
+//   object, a typed send whose encoding differs from the method's, a super send from the root
+//   class or to an object that is not of the sending class, and performSelector: of a method of
+//   a shape it can't call;
+// - classes whose data doesn't hold together: no superclass (but for the root class), an
+//   instance smaller than its superclass's, an instance variable outside the class's own part of
+//   the instance (which begins where its superclass's ends) or overlapping another, a name
+//   already taken, one selector twice, a C++ type that doesn't begin with its class pointer; and
+//   for objc_registerClass an instance size, or an instance variable's size or alignment, too
+//   large for its 32-bit field (never cut to fit);
+// - objc_allocWithZone of no class or of a metaclass, or without the memory; objc_copyStruct of
+//   a negative size;
+// - a release for which no reference is left while the object is still there: while its dealloc
+//   runs (what dealloc's code retains it releases again, and no more), or while the last release
+//   is on its way to dealloc.
+// A question about no selector is answered, not trapped: no class answers it
+// (class_getInstanceMethod gives no method; class_respondsToSelector and respondsToSelector: say
+// no).
+//
+// Undefined, and not checked (as a dangling pointer is in C++):
+// - any use of an object once it is freed: a message, objc_retain, objc_release (so a second
+//   release of a freed object; telling one apart would mean keeping freed memory around);
+// - a release by code that holds no reference while others still hold theirs: the count can't
+//   tell whose reference goes, so the object is freed while still held;
+// - a reference that dealloc's code retains and keeps: the object goes regardless;
+// - an object, class or selector that the runtime didn't give.
 
 #include <atomic>
 #include <cstddef>
@@ -222,7 +245,8 @@ const char* sel_getName(SEL selector);
 id objc_allocWithZone(Class cls, void* zone = nullptr);
 // Adds a reference; gives the object back. No object: nothing.
 id objc_retain(id object);
-// Drops a reference; the last one sends dealloc. No object: nothing.
+// Drops a reference; the last one sends dealloc. No object: nothing. Traps only while the object
+// is still there (see Traps above): a release of a freed object is undefined.
 void objc_release(id object);
 // Takes over one reference that is never released: the object lives to the end of the run, and
 // the runtime's registry keeps it reachable.
@@ -238,23 +262,19 @@ Class class_getSuperclass(Class cls);
 bool class_isMetaClass(Class cls);
 std::size_t class_getInstanceSize(Class cls);
 // The method that an instance of the class runs for the selector, its own or inherited; null
-// when it has none.
+// when it has none, as for no selector (a null SEL), which no class answers.
 Method class_getInstanceMethod(Class cls, SEL selector);
 bool class_respondsToSelector(Class cls, SEL selector);
 // The class's own, in the order of its data.
 std::vector<Method> class_copyMethodList(Class cls);
-std::vector<Ivar> class_copyIvarList(Class cls);
-std::vector<objc_property_t> class_copyPropertyList(Class cls);
 Ivar class_getInstanceVariable(Class cls, std::string_view name);
 objc_property_t class_getProperty(Class cls, std::string_view name);
 
 SEL method_getName(Method method);
 const char* method_getTypeEncoding(Method method);
-IMP method_getImplementation(Method method);
 const char* ivar_getName(Ivar ivar);
 std::ptrdiff_t ivar_getOffset(Ivar ivar);
 const char* ivar_getTypeEncoding(Ivar ivar);
-const char* property_getName(objc_property_t property);
 const char* property_getAttributes(objc_property_t property);
 
 // --- Classes defined at run time
@@ -413,16 +433,23 @@ inline std::size_t slotFor(SEL selector, unsigned shift) {
       (reinterpret_cast<std::uintptr_t>(selector) * 0x9E3779B97F4A7C15u) >> shift);
 }
 
+// The selector's entry, or null. An empty slot ends the probe before its selector is compared, so
+// that a null SEL never matches one; the hit stays the straight path, with no branch taken.
 inline const DispatchEntry* findInTable(const DispatchEntry* table, unsigned shift, SEL selector) {
   const std::size_t mask = ~std::size_t{0} >> shift;
   for (std::size_t slot = slotFor(selector, shift);; slot = (slot + 1) & mask) {
     const DispatchEntry& entry = table[slot];
-    if (entry.selector == selector) return &entry;
-    if (entry.selector == nullptr) return nullptr;
+    if (entry.selector == nullptr) [[unlikely]] {
+      return nullptr;
+    }
+    if (entry.selector == selector) [[likely]] {
+      return &entry;
+    }
   }
 }
 
-// The slow path: realizes the class, and traps when it has no such method.
+// The slow path: realizes the class, and traps when it has no such method or there is no
+// selector.
 const DispatchEntry& lookUpMethodSlowly(id receiver, Class cls, SEL selector);
 
 // The method that a message to the receiver runs, starting at cls.

@@ -1,20 +1,20 @@
 #pragma once
 
-// Existential<Protocol>: a value of protocol type. A protocol that values are held as (the elements of a
-// list of Human values, a variable of type Dateable) is an abstract class, and its adopters,
+// Existential<Protocol>: a value of protocol type. A protocol that values are held as (the elements
+// of a list of Human values, a variable of type Dateable) is an abstract class, and its adopters,
 // records and classes of objects alike, derive from it; its property requirements are accessor
-// functions (name(), setPetPhrase()), and a record keeps the field behind one as name_. An Existential
-// holds one adopter and reaches it through the protocol:
+// functions (name(), setPetPhrase()), and a record keeps the field behind one as name_. An
+// Existential holds one adopter and reaches it through the protocol:
 //
 //   Array<Existential<Human>> people{make<Citizen>("島村"_t), Person("茜"_t)};
 //   people[0]->name()                 the held value's own member
 //   dynamic_cast<const HealthInfo*>(&*people[1])    whether it adopts another protocol too
 //   printItems(people[1])             the held value's text, as its own type prints it
 //
-// A record is held as a copy, so an Existential of a record is a value like the record: copying the Existential
-// copies the record, and a change through one copy leaves the others alone. An object is held by
-// a strong reference and shared, like every reference: a change through one Existential shows through all.
-// An Existential always holds an adopter; reading one that was moved from traps.
+// A record is held as a copy, so an Existential of a record is a value like the record: copying the
+// Existential copies the record, and a change through one copy leaves the others alone. An object
+// is held by a strong reference and shared, like every reference: a change through one Existential
+// shows through all. An Existential always holds an adopter; reading one that was moved from traps.
 //
 // A protocol with associated types is never a type of values: it is a concept, and its adopters
 // are checked against it at compile time.

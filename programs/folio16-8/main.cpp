@@ -27,8 +27,8 @@ int main() {
   {
     const Array<Retained<NSObject>> juices = {first, second, third};
     for (const Retained<NSObject>& juice : juices) {
-      if (const Optional<Unmanaged<NSObject>> name = juice->performSelector(selname)) {
-        printItems(name->adopt());
+      if (Optional<Unmanaged<NSObject>> name = juice->performSelector(selname)) {
+        printItems(std::move(*name).adopt());
       }
     }
   }

@@ -5,8 +5,8 @@
 //
 // A protocol whose values the script holds (the elements of a list of Human values, the other
 // side of a greeting) is an abstract class that its adopters derive from, held as an
-// Existential (valuetext/Existential.h). A protocol with associated types is a concept, and every adopter is checked
-// against it beside its declaration.
+// Existential (valuetext/Existential.h). A protocol with associated types is a concept, and every
+// adopter is checked against it beside its declaration.
 
 #include <concepts>
 #include <ranges>

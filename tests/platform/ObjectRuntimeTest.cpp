@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +236,9 @@ TEST_F(RuntimeTest, SendFindsOwnInheritedAndOverridingMethodsThroughTheChain) {
   }
   EXPECT_FALSE(runt->respondsToSelector(sel_registerName("fly")));
   EXPECT_FALSE(class_respondsToSelector(Animal::objcClass(), sel_registerName("dealloc:")));
+  // No class answers no selector.
+  EXPECT_FALSE(runt->respondsToSelector(nullptr));
+  EXPECT_EQ(class_getInstanceMethod(Runt::objcClass(), nullptr), nullptr);
 }
 
 TEST_F(RuntimeTest, SuperSendStartsAboveTheClassItIsWrittenInSoAnInheritedOneDoesNotRecurse) {
@@ -261,6 +265,33 @@ TEST_F(RuntimeDeathTest, UnknownSelectorsMismatchedEncodingsAndNoReceiverTrap) {
                "unrecognized selector");
   EXPECT_DEATH(objc_msgSendSuper2<int>({dog.get(), Dog::objcClass()}, sel_registerName("rest")),
                "sent as i16@0:8, but the method's type is v16@0:8");
+}
+
+TEST_F(RuntimeDeathTest, AMessageWithNoSelectorTrapsOnEveryPathThatSendsOne) {
+  const Retained<Dog> dog = allocInit<Dog>(4L);
+  struct Case {
+    const char* path;
+    std::function<void()> send;
+    const char* trap;
+  };
+  const Case cases[] = {
+      {"send", [&] { objc_msgSend<void>(dog.get(), nullptr); },
+       "Fatal error: message with no selector sent to instance of Dog"},
+      {"send to a class", [] { objc_msgSend<id>(Dog::objcClass(), nullptr); },
+       "Fatal error: message with no selector sent to class Dog"},
+      {"send to no object", [] { objc_msgSend<void>(nullptr, nullptr); },
+       "Fatal error: message with no selector sent to no object"},
+      {"super send",
+       [&] {
+         objc_msgSendSuper2<void>({dog.get(), Dog::objcClass()}, nullptr);
+       },
+       "Fatal error: message with no selector sent to instance of Dog"},
+      {"performSelector:", [&] { dog->performSelector(nullptr); },
+       "Fatal error: message with no selector sent to instance of Dog"},
+      {"performSelector:withObject:", [&] { dog->performSelector(nullptr, dog.get()); },
+       "Fatal error: message with no selector sent to instance of Dog"},
+  };
+  for (const Case& c : cases) EXPECT_DEATH(c.send(), c.trap) << c.path;
 }
 
 TEST_F(RuntimeDeathTest, AnObjectArgumentOfAnotherClassTraps) {
@@ -305,6 +336,34 @@ TEST_F(RuntimeTest, AdoptTakesTheHandedReferenceOverAndCopyKeepsItForGood) {
   const Retained<NSObject> second = copied;
   copied.reset();
   EXPECT_TRUE(events.empty());  // the handed reference is never given back
+}
+
+// adopt() and copy() consume the handed reference: they are called on an Unmanaged that goes, so
+// that a second use can't be written.
+template <class Handed>
+concept CanAdopt = requires(Handed&& handed) {
+  static_cast<Handed&&>(handed).adopt();
+};
+template <class Handed>
+concept CanCopy = requires(Handed&& handed) {
+  static_cast<Handed&&>(handed).copy();
+};
+static_assert(CanAdopt<Unmanaged<NSObject>> && CanCopy<Unmanaged<NSObject>>);
+static_assert(!CanAdopt<Unmanaged<NSObject>&> && !CanCopy<Unmanaged<NSObject>&>);
+static_assert(!CanAdopt<const Unmanaged<NSObject>&> && !CanCopy<const Unmanaged<NSObject>&>);
+static_assert(!CanAdopt<const Unmanaged<NSObject>> && !CanCopy<const Unmanaged<NSObject>>);
+static_assert(!std::is_copy_constructible_v<Unmanaged<NSObject>>);
+
+TEST_F(RuntimeDeathTest, AnUnmanagedMovedFromOrTakenHoldsNoObjectAndTakingItAgainTraps) {
+  const Retained<Dog> parent = allocInit<Dog>(4L);
+  Unmanaged<NSObject> handed = forced(parent->performSelector(sel_registerName("offspring")));
+  Unmanaged<NSObject> movedTo = std::move(handed);
+  const Retained<NSObject> adopted = std::move(movedTo).adopt();
+  for (Unmanaged<NSObject>* empty : {&handed, &movedTo}) {
+    EXPECT_DEATH(std::move(*empty).adopt(),
+                 "Fatal error: read of a reference that holds no object");
+    EXPECT_DEATH(std::move(*empty).copy(), "Fatal error: read of a reference that holds no object");
+  }
 }
 
 TEST_F(RuntimeTest, KeptObjectIsNeverDestroyed) {
@@ -390,6 +449,71 @@ TEST_F(RuntimeDeathTest, ANameTakenTwiceTraps) {
   Animal::objcClass();
   EXPECT_DEATH(Impostor::objcClass(),
                "Fatal error: class Animal: a class of that name is already registered");
+}
+
+TEST_F(RuntimeDeathTest, AClassDescriptionThatDoesNotFitOrOverlapsTrapsAtRegistration) {
+  constexpr std::size_t beyond32Bits = std::size_t{1} << 32;
+  struct Case {
+    std::size_t instanceSize;
+    std::vector<ClassDescription::Ivar> ivars;
+    const char* trap;
+  };
+  const Case cases[] = {
+      {beyond32Bits + 16, {}, "Fatal error: class Bad: its instance size is too large: 4294967312"},
+      {16,
+       {{"wide", 8, beyond32Bits + 8, 8, "?"}},
+       "Fatal error: class Bad: the size of its instance variable wide is too large: 4294967304"},
+      {16,
+       {{"aligned", 8, 8, beyond32Bits + 8, "q"}},
+       "Fatal error: class Bad: the alignment of its instance variable aligned is too large: "
+       "4294967304"},
+      {24,
+       {{"far", static_cast<std::ptrdiff_t>(beyond32Bits + 8), 8, 8, "q"}},
+       "Fatal error: class Bad: its instance variable far lies outside its own part"},
+      {16,
+       {{"inherited", 0, 8, 8, "#"}},
+       "Fatal error: class Bad: its instance variable inherited lies outside its own part"},
+      {24,
+       {{"whole", 8, 8, 8, "q"}, {"part", 12, 4, 4, "i"}},
+       "Fatal error: class Bad: its instance variables whole and part overlap"},
+      {32,
+       {{"first", 8, 8, 8, "q"}, {"second", 16, 8, 8, "q"}, {"third", 12, 8, 4, "?"}},
+       "Fatal error: class Bad: its instance variables first and third overlap"},
+  };
+  for (const Case& c : cases) {
+    ClassDescription description;
+    description.name = "Bad";
+    description.superclass = NSObject::objcClass();
+    description.instanceSize = c.instanceSize;
+    description.ivars = c.ivars;
+    EXPECT_DEATH(objc_registerClass(description), c.trap) << c.trap;
+  }
+}
+
+// Class data written ahead of time, as for MyRect, with instance variables that overlap.
+std::ptrdiff_t overlappingWholeOffset = 8;
+std::ptrdiff_t overlappingPartOffset = 12;
+const objc_ivar overlappingIvars[] = {{&overlappingWholeOffset, "whole", "q", 8, 8},
+                                      {&overlappingPartOffset, "part", "i", 4, 4}};
+const objc_class_data overlappingData = {0,  8,  24,      "Overlapping", {}, overlappingIvars,
+                                         {}, {}, nullptr, nullptr};
+const objc_class_data overlappingMetaclassData = {objc_class_data::metaclass,
+                                                  sizeof(objc_class),
+                                                  sizeof(objc_class),
+                                                  "Overlapping",
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  nullptr,
+                                                  nullptr};
+objc_class overlappingMetaclass = {
+    {&zelva_objc_metaclass_NSObject}, &zelva_objc_metaclass_NSObject, &overlappingMetaclassData};
+objc_class overlapping = {{&overlappingMetaclass}, &zelva_objc_class_NSObject, &overlappingData};
+
+TEST_F(RuntimeDeathTest, ClassDataWhoseInstanceVariablesOverlapTrapsWhenRealized) {
+  EXPECT_DEATH(class_getInstanceSize(&overlapping),
+               "Fatal error: class Overlapping: its instance variables whole and part overlap");
 }
 
 // --- Equality, descriptions, casts ---------------------------------------------------------------

@@ -1,6 +1,6 @@
-// Values of protocol type: an Existential holds a record as a copy and an object as a shared reference,
-// reaches either through the protocol, and prints as the held value does. The test binary's module
-// name is "Tests".
+// Values of protocol type: an Existential holds a record as a copy and an object as a shared
+// reference, reaches either through the protocol, and prints as the held value does. The test
+// binary's module name is "Tests".
 
 #include "valuetext/Existential.h"
 
