@@ -31,9 +31,9 @@ function(add_course_program deliverable)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
   # A program this small otherwise spends most of its run in the dynamic loader. (Not under the
   # sanitizers, whose runtime wants the shared libraries.)
-  if(NOT COURSE_SANITIZE AND ARG_NAME_SERVICE)
+  if(NOT COURSE_SANITIZE AND NOT COURSE_THREAD_SANITIZE AND ARG_NAME_SERVICE)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
-  elseif(NOT COURSE_SANITIZE)
+  elseif(NOT COURSE_SANITIZE AND NOT COURSE_THREAD_SANITIZE)
     # Static and position-independent: a plain -static program registers its frame tables with
     # the unwinder, which then sorts every frame description of the program at its first
     # exception (ten million instructions); a static-pie one finds frames as a dynamic one does.

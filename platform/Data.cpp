@@ -58,7 +58,7 @@ Data::Data(std::span<const UInt8> bytes) : Data(std::vector<UInt8>(bytes.begin()
 
 Data::Data(std::vector<UInt8>&& bytes) {
   if (bytes.empty()) return;
-  storage_ = std::make_shared<Storage>();
+  storage_ = SharedStorage::fresh();
   storage_->owned = std::move(bytes);
   storage_->bytes = storage_->owned.data();
   storage_->count = storage_->owned.size();
@@ -68,7 +68,7 @@ Data Data::bytesNoCopy(UInt8* bytes, Int count) {
   if (count < 0) text::fatalError("a byte buffer of negative count");
   Data data;
   if (count > 0) {
-    data.storage_ = std::make_shared<Storage>();
+    data.storage_ = SharedStorage::fresh();
     data.storage_->bytes = bytes;
     data.storage_->count = static_cast<std::size_t>(count);
   }
@@ -81,7 +81,7 @@ std::size_t Data::checked(Int i) const {
 }
 
 UInt8* Data::mutableBytes() {
-  if (storage_ && storage_.use_count() > 1) {
+  if (storage_ && storage_.isShared()) {
     *this = Data(std::span<const UInt8>(storage_->bytes, storage_->count));
   }
   return storage_ ? storage_->bytes : nullptr;

@@ -13,7 +13,10 @@
 // mutable view) first gives that one its own copy if any other shares the bytes, so no other
 // value sees the write. A buffer made over caller memory reads and writes that memory directly
 // while it is the only one on it: the caller's own writes show through it. The caller keeps the
-// memory alive while a buffer is over it; no buffer ever frees it.
+// memory alive while a buffer is over it; no buffer ever frees it. A buffer may be read by
+// several threads at once through its const operations; a write needs the buffer to itself, as
+// with any value. Copies may be used freely on different threads, each by its own, shared bytes
+// or not.
 //
 // Typed views read and write the bytes as elements of an integer type, in the machine's byte
 // order, through std::memcpy (never through a cast pointer, which would break aliasing rules).
@@ -29,13 +32,14 @@
 //
 // Traps (fatalError): an index outside the buffer or a view, a negative count.
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/Files.h"
@@ -199,11 +203,44 @@ class Data {
   }
 
  private:
-  // The bytes: owned (in `owned`), or the caller's.
+  // The bytes: owned (in `owned`), or the caller's; and how many buffers share them.
   struct Storage {
     std::vector<UInt8> owned;
     UInt8* bytes = nullptr;
     std::size_t count = 0;
+    std::atomic<std::size_t> sharers = 1;
+  };
+
+  // A Storage shared by copying, freed by the last buffer that lets it go. The count is the
+  // storage's own rather than std::shared_ptr's, whose use_count() is a relaxed read: a buffer
+  // that finds itself alone must acquire what the others released (their reads of the bytes)
+  // before it writes them in place.
+  class SharedStorage {
+   public:
+    SharedStorage() = default;
+    static SharedStorage fresh() { return SharedStorage(new Storage); }
+    SharedStorage(const SharedStorage& other) noexcept : storage_(other.storage_) {
+      if (storage_) storage_->sharers.fetch_add(1, std::memory_order_relaxed);
+    }
+    SharedStorage(SharedStorage&& other) noexcept
+        : storage_(std::exchange(other.storage_, nullptr)) {}
+    SharedStorage& operator=(SharedStorage other) noexcept {
+      std::swap(storage_, other.storage_);
+      return *this;
+    }
+    ~SharedStorage() {
+      if (storage_ && storage_->sharers.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete storage_;
+      }
+    }
+
+    explicit operator bool() const { return storage_ != nullptr; }
+    Storage* operator->() const { return storage_; }
+    bool isShared() const { return storage_->sharers.load(std::memory_order_acquire) > 1; }
+
+   private:
+    explicit SharedStorage(Storage* storage) : storage_(storage) {}
+    Storage* storage_ = nullptr;
   };
 
   const UInt8* bytes() const { return storage_ ? storage_->bytes : nullptr; }
@@ -215,7 +252,7 @@ class Data {
   // The bytes to write to, copied first when another buffer shares them.
   UInt8* mutableBytes();
 
-  std::shared_ptr<Storage> storage_;
+  SharedStorage storage_;
 };
 
 }  // namespace platform

@@ -126,17 +126,19 @@ Text Text::between(std::string_view utf8, bool ascii, TextIndex lower, TextIndex
 Text& Text::operator+=(const Text& other) {
   bytes_ += other.bytes_;
   ascii_ = ascii_ && other.ascii_;
-  decomposed_ = Decomposed::unknown;
-  flags_ = {};
+  decomposed_.set(Decomposed::unknown);
+  flags_.set({});
   return *this;
 }
 
 bool Text::isDecomposed() const {
   if (ascii_) return true;
-  if (decomposed_ == Decomposed::unknown) {
-    decomposed_ = ui::isCanonicallyDecomposed(bytes_) ? Decomposed::yes : Decomposed::no;
+  Decomposed decomposed = decomposed_.get();
+  if (decomposed == Decomposed::unknown) {
+    decomposed = ui::isCanonicallyDecomposed(bytes_) ? Decomposed::yes : Decomposed::no;
+    decomposed_.set(decomposed);
   }
-  return decomposed_ == Decomposed::yes;
+  return decomposed == Decomposed::yes;
 }
 
 Text& Text::append(const Character& character) { return *this += character.text_; }
@@ -152,8 +154,8 @@ bool Text::hasPrefix(const Text& prefix) const {
        static_cast<unsigned char>(bytes[prefix.bytes_.size()]) < 0x80)) {
     return true;
   }
-  return ui::hasCanonicalPrefix({bytes_, decomposed_ == Decomposed::yes},
-                                {prefix.bytes_, prefix.decomposed_ == Decomposed::yes});
+  return ui::hasCanonicalPrefix({bytes_, knownDecomposed()},
+                                {prefix.bytes_, prefix.knownDecomposed()});
 }
 
 bool Text::hasSuffix(const Text& suffix) const {
@@ -185,17 +187,16 @@ bool operator==(const Text& a, const Text& b) {
   if (a.bytes_ == b.bytes_) return true;
   // Two texts that are their own decompositions are equal only byte for byte.
   if ((a.ascii_ && b.ascii_) || Text::bothKnownDecomposed(a, b)) return false;
-  return ui::compareCanonically({a.bytes_, a.decomposed_ == Text::Decomposed::yes},
-                                {b.bytes_, b.decomposed_ == Text::Decomposed::yes}) == 0;
+  return ui::compareCanonically({a.bytes_, a.knownDecomposed()}, {b.bytes_, b.knownDecomposed()}) ==
+         0;
 }
 
 std::weak_ordering operator<=>(const Text& a, const Text& b) {
   // Bytes of UTF-8 order as their scalars do.
-  const int order =
-      (a.ascii_ && b.ascii_) || Text::bothKnownDecomposed(a, b)
-          ? a.bytes_.compare(b.bytes_)
-          : ui::compareCanonically({a.bytes_, a.decomposed_ == Text::Decomposed::yes},
-                                   {b.bytes_, b.decomposed_ == Text::Decomposed::yes});
+  const int order = (a.ascii_ && b.ascii_) || Text::bothKnownDecomposed(a, b)
+                        ? a.bytes_.compare(b.bytes_)
+                        : ui::compareCanonically({a.bytes_, a.knownDecomposed()},
+                                                 {b.bytes_, b.knownDecomposed()});
   return order < 0 ? std::weak_ordering::less
                    : (order > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }
@@ -216,7 +217,7 @@ Character::Character(const Text& text) : text_(text) {
 // --- CharacterView ---------------------------------------------------------------------------
 
 CharacterView::Iterator::Iterator(std::string_view utf8, std::size_t start,
-                                  unicode_internal::FlagRun* flags)
+                                  unicode_internal::KnownFlagRun* flags)
     : utf8_(utf8),
       start_(start),
       end_(start < utf8.size() ? ui::nextCharacterBoundary(utf8, start) : start),

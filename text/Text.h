@@ -30,6 +30,11 @@
 // end alike.
 // Walking characters costs the same order in both directions.
 //
+// Threads. A text may be read by several threads at once through its const operations and its
+// views: what they find out and keep (whether the text is its own decomposition, where a run of
+// flags lies) is held in atomics. A change (+=, append, assignment) needs the text to itself, as
+// with any value; copies may be used freely on different threads.
+//
 // Traps (fatalError): invalid UTF-8 given as a literal, a position moved outside its text or read
 // at the end, a position that is not a boundary of the view it is used with (inside a scalar, a
 // character or a surrogate pair, as from another text), a character made from a text that is not
@@ -106,11 +111,11 @@ class CharacterView : public std::ranges::view_interface<CharacterView> {
 
    private:
     friend class CharacterView;
-    Iterator(std::string_view utf8, std::size_t start, unicode_internal::FlagRun* flags);
+    Iterator(std::string_view utf8, std::size_t start, unicode_internal::KnownFlagRun* flags);
     std::string_view utf8_;
     std::size_t start_ = 0;
     std::size_t end_ = 0;  // where the current character ends
-    unicode_internal::FlagRun* flags_ = nullptr;
+    unicode_internal::KnownFlagRun* flags_ = nullptr;
   };
 
   CharacterView() = default;
@@ -137,13 +142,13 @@ class CharacterView : public std::ranges::view_interface<CharacterView> {
  private:
   friend class Text;
   friend class Character;
-  CharacterView(std::string_view utf8, bool ascii, unicode_internal::FlagRun* flags)
+  CharacterView(std::string_view utf8, bool ascii, unicode_internal::KnownFlagRun* flags)
       : utf8_(utf8), ascii_(ascii), flags_(flags) {}
   // Traps unless i is a character boundary (the end included).
   void checkBoundary(TextIndex i) const;
   std::string_view utf8_;
   bool ascii_ = true;
-  unicode_internal::FlagRun* flags_ = nullptr;  // the text's own
+  unicode_internal::KnownFlagRun* flags_ = nullptr;  // the text's own
 };
 
 // The Unicode scalars of a text; a run of them may end inside a character.
@@ -299,21 +304,22 @@ class Text {
   Text(Trusted, std::string_view utf8, bool ascii) : bytes_(utf8), ascii_(ascii) {}
   // The bytes between two positions of a view, as a text of their own.
   static Text between(std::string_view utf8, bool ascii, TextIndex lower, TextIndex upper);
-  // Whether the text is its own canonical decomposition; found out once, when first needed.
+  // Whether the text is its own canonical decomposition; found out when first needed, and kept.
   bool isDecomposed() const;
 
-  // Whether both are known to be their own canonical decompositions.
+  // Whether it is known to be its own canonical decomposition (not found out here).
+  bool knownDecomposed() const { return decomposed_.get() == Decomposed::yes; }
   static bool bothKnownDecomposed(const Text& a, const Text& b) {
-    return a.decomposed_ == Decomposed::yes && b.decomposed_ == Decomposed::yes;
+    return a.knownDecomposed() && b.knownDecomposed();
   }
 
   std::string bytes_;
   bool ascii_ = true;
   enum class Decomposed : unsigned char { unknown, yes, no };
-  mutable Decomposed decomposed_ = Decomposed::unknown;
-  // What character walks have learnt of the text's flags; the bytes it describes never change
-  // but by appending, which forgets it.
-  mutable unicode_internal::FlagRun flags_;
+  // What const operations have learnt of the bytes, kept where readers on several threads may
+  // each find it out at once; appending forgets it.
+  mutable unicode_internal::Learnt<Decomposed> decomposed_{Decomposed::unknown};
+  mutable unicode_internal::KnownFlagRun flags_;  // of character walks
 };
 
 // One extended grapheme cluster, its scalars exactly as stored.

@@ -123,10 +123,10 @@ std::uint8_t transition(unsigned state, unsigned breakClass) {
 
 // The run of regional indicators around the one at `offset`: from the text's flag run when that
 // covers it, else found by scanning (and then kept there).
-FlagRun flagRunAround(std::string_view utf8, std::size_t offset, FlagRun* known) {
-  if (known != nullptr && known->start <= offset && offset < known->end &&
-      known->end <= utf8.size()) {
-    return *known;
+FlagRun flagRunAround(std::string_view utf8, std::size_t offset, KnownFlagRun* known) {
+  if (known != nullptr) {
+    const FlagRun run = known->get();
+    if (run.start <= offset && offset < run.end && run.end <= utf8.size()) return run;
   }
   const auto isFlagAt = [&](std::size_t i) {
     return breakClassAt(utf8, i) == tables::kRegionalIndicatorClass;
@@ -137,7 +137,7 @@ FlagRun flagRunAround(std::string_view utf8, std::size_t offset, FlagRun* known)
     run.start -= 4;
   }
   while (run.end < utf8.size() && isFlagAt(run.end)) run.end += 4;
-  if (known != nullptr) *known = run;
+  if (known != nullptr) known->set(run);
   return run;
 }
 
@@ -147,7 +147,7 @@ FlagRun flagRunAround(std::string_view utf8, std::size_t offset, FlagRun* known)
 // composing the steps it passes, until the answer no longer depends on what came before. A run
 // of regional indicators is settled by counting from its start.
 template <class Answer>
-auto answerAt(std::string_view utf8, std::size_t offset, FlagRun* flags, Answer answer) {
+auto answerAt(std::string_view utf8, std::size_t offset, KnownFlagRun* flags, Answer answer) {
   // stateFrom[s]: the state at `offset` when the state before the scalars passed so far is s.
   std::array<std::uint8_t, tables::kBreakClasses> stateFrom;
   bool passedAny = false;
@@ -178,7 +178,7 @@ auto answerAt(std::string_view utf8, std::size_t offset, FlagRun* flags, Answer 
 }
 
 // Whether there is a boundary before the scalar at `offset` (0 < offset < size).
-bool isBoundaryBefore(std::string_view utf8, std::size_t offset, FlagRun* flags) {
+bool isBoundaryBefore(std::string_view utf8, std::size_t offset, KnownFlagRun* flags) {
   const unsigned breakClass = breakClassAt(utf8, offset);
   const std::uint8_t decided = tables::kBoundaryBeforeClass[breakClass];
   if (decided != 2) return decided == 1;
@@ -210,7 +210,8 @@ std::size_t nextCharacterBoundary(std::string_view utf8, std::size_t offset) {
   return size;
 }
 
-std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset, FlagRun* flags) {
+std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset,
+                                      KnownFlagRun* flags) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
   // An ASCII scalar after another is a character of its own, but for CR LF.
   if (byte(offset - 1) < 0x80) {
@@ -226,7 +227,7 @@ std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset,
   return start;
 }
 
-bool isCharacterBoundary(std::string_view utf8, std::size_t offset, FlagRun* flags) {
+bool isCharacterBoundary(std::string_view utf8, std::size_t offset, KnownFlagRun* flags) {
   if (offset == 0 || offset == utf8.size()) return true;
   if (isContinuationByte(static_cast<unsigned char>(utf8[offset]))) return false;
   return isBoundaryBefore(utf8, offset, flags);

@@ -87,11 +87,11 @@ std::string repairedUTF8(std::string_view bytes);
 // the text's own: it keeps walks through long runs of flags linear.
 std::size_t nextCharacterBoundary(std::string_view utf8, std::size_t offset);
 std::size_t previousCharacterBoundary(std::string_view utf8, std::size_t offset,
-                                      FlagRun* flags = nullptr);
+                                      KnownFlagRun* flags = nullptr);
 // Whether an offset (<= size) is a character boundary: it costs a look back over the scalars
 // whose break state depends on what precedes them (marks and joiners within the character, and
 // a run of flags, once).
-bool isCharacterBoundary(std::string_view utf8, std::size_t offset, FlagRun* flags = nullptr);
+bool isCharacterBoundary(std::string_view utf8, std::size_t offset, KnownFlagRun* flags = nullptr);
 std::int64_t characterCount(std::string_view utf8);
 
 // The canonical decomposition of valid UTF-8, one scalar at a time, without building it whole:

@@ -698,7 +698,7 @@ TEST(ObjectRuntimeTextTest, NSStringsAreEqualByCanonicalEquivalenceAndCountUTF16
 
 // --- The atomic struct copy -------------------------------------------------------------------
 
-TEST(ObjectRuntimeCopyStructTest, AtomicCopiesNeverInterleave) {
+TEST(ObjectRuntimeCopyStructThreadsTest, AtomicCopiesNeverInterleave) {
   struct Wide {
     long values[16];
   };

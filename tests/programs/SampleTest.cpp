@@ -176,7 +176,7 @@ TEST(SampleARectDeathTest, FieldsOverMyRectsLayoutTrap) {
 
 // --- Atomic points -------------------------------------------------------------------------------
 
-TEST(SampleMyRectTest, AReaderOnAnotherThreadNeverSeesATornPoint) {
+TEST(SampleMyRectThreadsTest, AReaderOnAnotherThreadNeverSeesATornPoint) {
   const Retained<MyRect> rect = allocInit<MyRect>(CGPoint{0.0, 0.0}, CGPoint{1.0, 1.0});
   std::atomic<bool> done = false;
   std::thread writer([&] {
