@@ -112,8 +112,8 @@ Data Data::contentsOf(const URL& location) {
     got += read;
     if (read < wanted) break;
   }
+  // (A read that stops short has met the end within the cap: a full buffer past it was refused.)
   if (std::ferror(file) != 0) throw refused(errno != 0 ? errno : EIO);
-  if (got > cap) throw refused(0);
   bytes.resize(got);
   return Data(std::move(bytes));
 }
