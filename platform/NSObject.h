@@ -66,11 +66,12 @@
 // Casts: cast<T>(ref) is the object as a T when it is one (of T's class or a subclass), else
 // absent; checkedCast<T>(object) traps instead.
 //
-// Traps (fatalError): reading a Retained that holds no object (after reset() or a move), taking
-// an Unmanaged that holds none (moved from, or taken already), an object that is not of the class
-// expected of it (a checked cast, an argument, an initializer's result, a description that is no
-// text object), an initializer that a class declares but doesn't implement, and the runtime's
-// own (ObjectRuntime.h).
+// Traps (fatalError): making a Retained of no object (adopt or retaining a null pointer), reading
+// a Retained that holds no object (after reset() or a move), taking an Unmanaged that holds none
+// (moved from, or taken already), an object that is not of the class expected of it (a checked
+// cast, an argument, an initializer's result, a description that is no text object), an
+// initializer that a class declares but doesn't implement, and the runtime's own
+// (ObjectRuntime.h).
 //
 // Undefined, as in the runtime: using an object after its last reference has gone (through a
 // pointer kept from get(), say), and giving up a reference that its holder doesn't own

@@ -72,6 +72,12 @@
 //   large for its 32-bit field (never cut to fit);
 // - objc_allocWithZone of no class or of a metaclass, or without the memory; objc_copyStruct of
 //   a negative size;
+// - a question about no class (a null Class) that the class itself must answer:
+//   class_getInstanceSize, class_getInstanceMethod, class_respondsToSelector and
+//   class_copyMethodList ("no class"); class_getName, class_getSuperclass, class_isMetaClass,
+//   class_getInstanceVariable and class_getProperty answer it ("nil", none, no);
+// - a managed reference made to no object: Retained<T>::adopt or retaining of a null pointer
+//   (NSObject.h);
 // - a release for which no reference is left while the object is still there: while its dealloc
 //   runs (what dealloc's code retains it releases again, and no more), or while the last release
 //   is on its way to dealloc.

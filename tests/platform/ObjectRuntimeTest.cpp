@@ -294,6 +294,30 @@ TEST_F(RuntimeDeathTest, AMessageWithNoSelectorTrapsOnEveryPathThatSendsOne) {
   for (const Case& c : cases) EXPECT_DEATH(c.send(), c.trap) << c.path;
 }
 
+// Unlike a question about no selector, which no class answers, one about no class has no one to
+// answer it; and a managed reference always holds an object.
+TEST_F(RuntimeDeathTest, AQuestionAboutNoClassAndAManagedReferenceToNoObjectTrap) {
+  const SEL rest = sel_registerName("rest");
+  struct Case {
+    const char* call;
+    std::function<void()> make;
+    const char* trap;
+  };
+  const Case cases[] = {
+      {"class_getInstanceSize", [] { class_getInstanceSize(nullptr); }, "Fatal error: no class"},
+      {"class_getInstanceMethod", [&] { class_getInstanceMethod(nullptr, rest); },
+       "Fatal error: no class"},
+      {"class_respondsToSelector", [&] { class_respondsToSelector(nullptr, rest); },
+       "Fatal error: no class"},
+      {"class_copyMethodList", [] { class_copyMethodList(nullptr); }, "Fatal error: no class"},
+      {"Retained::adopt", [] { Retained<Dog>::adopt(nullptr); },
+       "Fatal error: a managed reference to no object"},
+      {"Retained::retaining", [] { Retained<Dog>::retaining(nullptr); },
+       "Fatal error: a managed reference to no object"},
+  };
+  for (const Case& c : cases) EXPECT_DEATH(c.make(), c.trap) << c.call;
+}
+
 TEST_F(RuntimeDeathTest, AnObjectArgumentOfAnotherClassTraps) {
   const Retained<Dog> dog = allocInit<Dog>(4L);
   const Retained<NSString> text = NSString::withText("x"_t);
