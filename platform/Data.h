@@ -25,10 +25,12 @@
 //
 // Files. contentsOf reads a whole regular file, to its end (a file's stated size is only a hint:
 // the system's files under /proc say 0), of at most 256 MiB; it refuses anything else (a
-// directory, a device, a pipe: opened without blocking and refused before anything is read)
-// with a FileError (platform/Files.h). writeAtomically replaces the target as FileReplacement
-// does: a temporary file beside it, renamed over it once every byte is on the disk; on any
-// failure the temporary is removed and the target is as it was.
+// directory, a device, a pipe: refused before it is opened) with a FileError (platform/Files.h),
+// and never waits: a file whose reads would wait is refused too (EAGAIN). writeAtomically
+// replaces the target as FileReplacement does: a temporary file beside it, renamed over it once
+// every byte is on the disk. A FileError from it means that the temporary is removed and the
+// target is as it was, but for one case: when the directory's sync fails after the rename, the
+// target holds the new bytes, not known to survive a crash.
 //
 // Traps (fatalError): an index outside the buffer or a view, a negative count.
 

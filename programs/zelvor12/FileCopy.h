@@ -7,18 +7,24 @@
 //
 // A copy that cannot lie. The bytes go to a replacement of the destination (platform/Files.h): a
 // new temporary file beside it, which takes the destination's name only once every byte was
-// read and written and both files were closed cleanly, and the bytes are on the disk; on any
-// failure it is removed and the destination stays as it was, so no partial copy is ever left
-// under either name. Each version says true only then:
-//   - a read error, a write error or a failed close is a failure;
+// read and written and both files were closed cleanly, and the bytes are on the disk; on a
+// failure before that it is removed and the destination stays as it was, so no partial copy is
+// ever left under either name. Each version says true only when the copy took the destination's
+// name and the directory was synced (or can't be: one that may be written but not read); false
+// means the destination is as it was, but for one case: when the directory's sync fails after
+// the rename, the destination holds the copy, not known to survive a crash.
+//   - a read error (a read that would wait among them), a write error or a failed close is a
+//     failure;
 //   - only a regular file is copied: a directory, a pipe or a device is refused without
-//     waiting on it, and so is a destination that is the source itself (the same file by a link
-//     or a second name), before either file is touched;
+//     opening it, and so is a destination that is the source itself (the same file by a link or
+//     a second name), before either file is touched;
 //   - a destination that exists must be a regular file this process may write (as opening it
 //     for writing would require); it is replaced as a whole, so a symbolic link there gives way
 //     to the copy instead of being written through. The copy keeps the permissions of the file
 //     it replaces, but never a set-user-ID or set-group-ID bit, and its owner and group where
-//     this process may set them (a new copy takes 0666 less the umask, as a created file does).
+//     this process may set them (a group it can't keep gets no right that others lack); while
+//     it is written, it is for its owner alone. A new copy takes 0666 less the umask, as a
+//     created file does.
 
 #include <sys/stat.h>
 

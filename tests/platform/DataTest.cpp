@@ -4,6 +4,8 @@
 #include "platform/Data.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
 #include "support/TextForms.h"
 
@@ -182,6 +185,31 @@ TEST_F(DataFileTest, AnAtomicWriteReplacesTheTargetWholeAndLeavesNothingElse) {
   EXPECT_EQ(names(), (std::vector<std::string>{"out.jpg"}));
   Data().writeAtomically(location("empty"));
   EXPECT_EQ(read("empty"), "");
+}
+
+// A full file system: the error is the one that the write met, and the file it was to replace is
+// as it was.
+TEST_F(DataFileTest, AnAtomicWriteToAFullFileSystemSaysSoAndLosesNothing) {
+  const int status = exitStatusOfChild([&] {
+    // A file system of 64 KiB over the scratch directory, in a namespace of this child's own.
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", directory_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return 125;
+    }
+    write("out.jpg", "the previous image");
+    int systemError = -1;
+    try {
+      Data(std::vector<UInt8>(1 << 20, 7)).writeAtomically(location("out.jpg"));
+    } catch (const FileError& error) {
+      systemError = error.systemError;
+    }
+    const bool kept =
+        read("out.jpg") == "the previous image" && names() == std::vector<std::string>{"out.jpg"};
+    return kept ? systemError : 124;
+  });
+  if (status == 125) GTEST_SKIP() << "no file system of this test's own here";
+  EXPECT_EQ(status, ENOSPC) << "124: the previous file was not kept";
 }
 
 TEST_F(DataFileTest, AFailedAtomicWriteLeavesTheDirectoryAsItWas) {

@@ -1,7 +1,7 @@
 // That a replaced file survives a crash: its bytes are synced before the rename that puts them in
 // the target's place, and the directory after it, so the target is never left an empty file. No
 // crash can be staged here, so the test watches the calls instead: this program's own fsync and
-// rename stand in for the C library's (an executable's definitions take the place of a shared
+// renameat stand in for the C library's (an executable's definitions take the place of a shared
 // library's), record each call with the file it was about, and pass it on. They live in a test
 // program of their own for that reason.
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-// One call of fsync (the file it synced) or rename (from, to).
+// One call of fsync (the file it synced) or renameat (from, to, as paths).
 struct Call {
   std::string function;
   std::string path;
@@ -57,17 +57,21 @@ extern "C" int fsync(int descriptor) {
   return real(descriptor);
 }
 
-extern "C" int rename(const char* from, const char* to) noexcept {
-  static auto* const real = libraryFunction<int(const char*, const char*)>("rename");
-  if (recorded != nullptr) recorded->push_back({"rename", from, to});
-  return real(from, to);
+extern "C" int renameat(int fromDirectory, const char* from, int toDirectory,
+                        const char* to) noexcept {
+  static auto* const real = libraryFunction<int(int, const char*, int, const char*)>("renameat");
+  if (recorded != nullptr) {
+    recorded->push_back(
+        {"rename", pathOf(fromDirectory) + "/" + from, pathOf(toDirectory) + "/" + to});
+  }
+  return real(fromDirectory, from, toDirectory, to);
 }
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The fsync and rename calls that the body makes.
+// The fsync and renameat calls that the body makes.
 std::vector<Call> callsOf(const std::function<void()>& body) {
   std::vector<Call> calls;
   recorded = &calls;

@@ -93,12 +93,7 @@ Text textOf(const fs::path& path) { return Text(path.string()); }
 
 // The names in a directory, hidden ones included.
 std::vector<std::string> namesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return ScratchDirectory::namesAt(directory);
 }
 
 std::string everyByte() {
@@ -277,6 +272,36 @@ TEST(Zelvor12FileCopyTest, DestinationThatMayNotBeWrittenIsAFailure) {
     EXPECT_EQ(bytesOf(readOnly), "read only") << version.name;
     EXPECT_EQ(bytesOf(open / "new"), everyByte()) << version.name;
     EXPECT_EQ(namesIn(open), (std::vector<std::string>{"copy", "new"})) << version.name;
+  }
+}
+
+// A directory of copies that may be written and searched but not read, and a copy there that the
+// user may write: the copy is replaced, and says so (the directory can't be synced, as no
+// unreadable directory can).
+TEST(Zelvor12FileCopyTest, CopiesIntoADirectoryThatMayBeWrittenButNotRead) {
+  for (const Version& version : versions) {
+    const ScratchDirectory scratch;
+    fs::permissions(scratch.path(), fs::perms(0755));
+    const fs::path unlisted = scratch.path() / "unlisted";
+    fs::create_directory(unlisted);
+    const fs::path source = ScratchDirectory::writeAt(unlisted / "Zelvor01.Start.out", everyByte());
+    fs::permissions(source, fs::perms(0644));
+    const fs::path copy =
+        ScratchDirectory::writeAt(unlisted / "Zelvor01.Start.out.bak", "the previous copy");
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(unlisted.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(copy.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(unlisted, fs::perms(0333));
+    const int status = exitStatusWithoutPrivileges(
+        [&] { return version.copyFile(textOf(source), textOf(copy)) ? 0 : 1; });
+    ASSERT_NE(status, 126) << "could not give up root to test permissions";
+    EXPECT_EQ(status, 0) << version.name << " said it failed";
+    EXPECT_EQ(bytesOf(copy), everyByte()) << version.name;
+    fs::permissions(unlisted, fs::perms::owner_read, fs::perm_options::add);  // to list it
+    EXPECT_EQ(namesIn(unlisted),
+              (std::vector<std::string>{"Zelvor01.Start.out", "Zelvor01.Start.out.bak"}))
+        << version.name;
   }
 }
 

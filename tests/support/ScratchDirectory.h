@@ -58,10 +58,12 @@ class ScratchDirectory {
     std::ifstream in(path_ / name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
-  // The names of the entries, sorted.
-  std::vector<std::string> names() const {
+  // The names of the entries, hidden ones included, sorted.
+  std::vector<std::string> names() const { return namesAt(path_); }
+  // The same of any directory.
+  static std::vector<std::string> namesAt(const std::filesystem::path& directory) {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       found.push_back(entry.path().filename().string());
     }
     std::sort(found.begin(), found.end());
