@@ -91,11 +91,6 @@ const Version versions[] = {{"closing the source first", closingSourceFirst::cop
 
 Text textOf(const fs::path& path) { return Text(path.string()); }
 
-// The names in a directory, hidden ones included.
-std::vector<std::string> namesIn(const fs::path& directory) {
-  return ScratchDirectory::namesAt(directory);
-}
-
 std::string everyByte() {
   std::string bytes;
   for (int byte = 0; byte <= 0xFF; ++byte) bytes.push_back(static_cast<char>(byte));
@@ -112,7 +107,7 @@ TEST(Zelvor12FileCopyTest, CopiesEveryByteValueAndAnEmptyFile) {
       EXPECT_EQ(bytesOf(copy), bytes) << version.name;
       EXPECT_EQ(bytesOf(source), bytes) << version.name;
     }
-    EXPECT_EQ(namesIn(scratch.path()),
+    EXPECT_EQ(ScratchDirectory::namesAt(scratch.path()),
               (std::vector<std::string>{"Zelvor01.Start.out", "Zelvor01.Start.out.bak"}));
   }
 }
@@ -135,7 +130,7 @@ TEST(Zelvor12FileCopyTest, ReplacesTheDestinationAsAWholeKeepingItsPermissions) 
     EXPECT_FALSE(fs::is_symlink(link)) << version.name;
     EXPECT_EQ(bytesOf(link), "new") << version.name;
     EXPECT_EQ(bytesOf(other), "not to be touched") << version.name;
-    EXPECT_EQ(namesIn(scratch.path()),
+    EXPECT_EQ(ScratchDirectory::namesAt(scratch.path()),
               (std::vector<std::string>{"copy", "link", "other", "source"}));
   }
 }
@@ -146,7 +141,7 @@ TEST(Zelvor12FileCopyTest, MissingSourceFailsAndCreatesNothing) {
     EXPECT_FALSE(version.copyFile(textOf(scratch.path() / "Zelvor01.Start.out"),
                                   textOf(scratch.path() / "Zelvor01.Start.out.bak")))
         << version.name;
-    EXPECT_TRUE(namesIn(scratch.path()).empty()) << version.name;
+    EXPECT_TRUE(ScratchDirectory::namesAt(scratch.path()).empty()) << version.name;
   }
 }
 
@@ -193,10 +188,11 @@ TEST(Zelvor12FileCopyTest, RefusedCopiesLeaveEveryFileAsItWas) {
       fs::path source = scratch.write("Zelvor01.Start.out", everyByte());
       fs::path destination = scratch.write("Zelvor01.Start.out.bak", "the previous copy");
       c.setUp(scratch.path(), source, destination);
-      const std::vector<std::string> before = namesIn(scratch.path());
+      const std::vector<std::string> before = ScratchDirectory::namesAt(scratch.path());
       EXPECT_FALSE(version.copyFile(textOf(source), textOf(destination)))
           << c.what << ", " << version.name;
-      EXPECT_EQ(namesIn(scratch.path()), before) << c.what << ", " << version.name;
+      EXPECT_EQ(ScratchDirectory::namesAt(scratch.path()), before)
+          << c.what << ", " << version.name;
       EXPECT_EQ(bytesOf(scratch.path() / "Zelvor01.Start.out"), everyByte())
           << c.what << ", " << version.name;
       EXPECT_EQ(bytesOf(scratch.path() / "Zelvor01.Start.out.bak"), "the previous copy")
@@ -217,7 +213,8 @@ TEST(Zelvor12FileCopyTest, ReadErrorIsAFailureThatLeavesThePreviousCopy) {
     const fs::path copy = scratch.write("copy", "the previous copy");
     EXPECT_FALSE(version.copyFile("/proc/self/mem"_t, textOf(copy))) << version.name;
     EXPECT_EQ(bytesOf(copy), "the previous copy") << version.name;
-    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"copy"}) << version.name;
+    EXPECT_EQ(ScratchDirectory::namesAt(scratch.path()), std::vector<std::string>{"copy"})
+        << version.name;
   }
 }
 
@@ -235,7 +232,8 @@ TEST(Zelvor12FileCopyTest, WriteErrorIsAFailureThatLeavesThePreviousCopy) {
     });
     EXPECT_EQ(status, 0) << version.name;
     EXPECT_EQ(bytesOf(copy), "the previous copy") << version.name;
-    EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"copy", "source"}))
+    EXPECT_EQ(ScratchDirectory::namesAt(scratch.path()),
+              (std::vector<std::string>{"copy", "source"}))
         << version.name;
   }
 }
@@ -268,10 +266,11 @@ TEST(Zelvor12FileCopyTest, DestinationThatMayNotBeWrittenIsAFailure) {
     EXPECT_EQ(status, 0) << version.name << ": 1 copied into the closed directory, 2 over the "
                          << "read-only file, 4 failed in the open directory";
     EXPECT_EQ(bytesOf(copy), "the previous copy") << version.name;
-    EXPECT_EQ(namesIn(closed), std::vector<std::string>{"copy"}) << version.name;
+    EXPECT_EQ(ScratchDirectory::namesAt(closed), std::vector<std::string>{"copy"}) << version.name;
     EXPECT_EQ(bytesOf(readOnly), "read only") << version.name;
     EXPECT_EQ(bytesOf(open / "new"), everyByte()) << version.name;
-    EXPECT_EQ(namesIn(open), (std::vector<std::string>{"copy", "new"})) << version.name;
+    EXPECT_EQ(ScratchDirectory::namesAt(open), (std::vector<std::string>{"copy", "new"}))
+        << version.name;
   }
 }
 
@@ -299,7 +298,7 @@ TEST(Zelvor12FileCopyTest, CopiesIntoADirectoryThatMayBeWrittenButNotRead) {
     EXPECT_EQ(status, 0) << version.name << " said it failed";
     EXPECT_EQ(bytesOf(copy), everyByte()) << version.name;
     fs::permissions(unlisted, fs::perms::owner_read, fs::perm_options::add);  // to list it
-    EXPECT_EQ(namesIn(unlisted),
+    EXPECT_EQ(ScratchDirectory::namesAt(unlisted),
               (std::vector<std::string>{"Zelvor01.Start.out", "Zelvor01.Start.out.bak"}))
         << version.name;
   }
@@ -324,7 +323,8 @@ TEST(Zelvor12FileCopyTest, SourceThatIsNotARegularFileIsRefusedWithoutWaiting) {
       });
       EXPECT_EQ(status, 0) << source << ", " << version.name << " (1: copied, 142: waited)";
       EXPECT_EQ(bytesOf(copy), "the previous copy") << source << ", " << version.name;
-      EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"copy", "pipe"}))
+      EXPECT_EQ(ScratchDirectory::namesAt(scratch.path()),
+                (std::vector<std::string>{"copy", "pipe"}))
           << source << ", " << version.name;
     }
   }
@@ -359,7 +359,7 @@ TEST(Zelvor12FileCopyTest, CopiesToADestinationOfAnyLegalNameLength) {
       EXPECT_TRUE(version.copyFile(textOf(source), textOf(copy)))
           << length << " bytes, " << version.name;
       EXPECT_EQ(bytesOf(copy), everyByte()) << length << " bytes, " << version.name;
-      EXPECT_EQ(namesIn(scratch.path()),
+      EXPECT_EQ(ScratchDirectory::namesAt(scratch.path()),
                 (std::vector<std::string>{"Zelvor01.Start.out", std::string(length, 'b')}))
           << length << " bytes, " << version.name;
     }
