@@ -115,20 +115,26 @@ struct FileReplacement::Output {
   int descriptor = -1;
   int firstError = 0;
 
+  // As fopencookie asks: the count of bytes written, short of the size (0 if none) when a write
+  // fails, and never negative: the C library takes the count as how far into the bytes it got.
   static ssize_t write(void* cookie, const char* bytes, std::size_t size) {
     Output& output = *static_cast<Output*>(cookie);
-    for (std::size_t written = 0; written < size;) {
+    std::size_t written = 0;
+    while (written < size) {
       const ssize_t count = ::write(output.descriptor, bytes + written, size - written);
       if (count > 0) {
         written += static_cast<std::size_t>(count);
       } else if (count == 0 || errno != EINTR) {
         if (output.firstError == 0) output.firstError = count == 0 ? EIO : errno;
-        return -1;
+        break;
       }
     }
-    return static_cast<ssize_t>(size);
+    return static_cast<ssize_t>(written);
   }
-  static int close(void* cookie) { return ::close(static_cast<Output*>(cookie)->descriptor); }
+  // 0, or EOF when the descriptor could not be closed.
+  static int close(void* cookie) {
+    return ::close(static_cast<Output*>(cookie)->descriptor) == 0 ? 0 : EOF;
+  }
 };
 
 FileReplacement::FileReplacement(const text::Text& target) : target_(target) {

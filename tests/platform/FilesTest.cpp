@@ -9,23 +9,28 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Data.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
 
+using platform::Data;
 using platform::FileError;
 using platform::FileReplacement;
+using platform::URL;
 using valuetext::nil;
 using valuetext::tryOrNil;
 namespace fs = std::filesystem;
@@ -158,16 +163,56 @@ TEST_F(FileReplacementTest, AReplacementThatFailsOrIsNotCommittedLeavesTheTarget
   EXPECT_EQ(bytesOf(path("target")), "the previous bytes");
   EXPECT_EQ(names(), std::vector<std::string>{"target"});
 
-  // In a child whose files may not grow beyond 100 bytes, the write fails and commit says why.
-  const int status = exitStatusOfChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100, 100};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
-    return systemErrorOf([&] { replace(path("target"), std::string(10'000, 'x')); });
-  });
-  EXPECT_EQ(status, EFBIG);
-  EXPECT_EQ(bytesOf(path("target")), "the previous bytes");
-  EXPECT_EQ(names(), std::vector<std::string>{"target"});
+  // In a child whose files may not grow beyond 100 bytes, a write fails part way and commit says
+  // why. The bytes end where a page begins that no one may read, so that taking a byte past them
+  // is a crash, inside the C library's stream code too, where no sanitizer looks.
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  constexpr std::size_t size = 40'000;
+  const std::size_t mapped = (size + page - 1) / page * page + page;
+  void* const mapping =
+      mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapping, MAP_FAILED);
+  char* const guard = static_cast<char*>(mapping) + mapped - page;
+  ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+  char* const bytes = guard - size;
+  std::memset(bytes, 'x', size);
+  const text::Text target = textOf(path("target"));
+  struct Way {
+    const char* name;
+    std::function<int()> write;  // the error, or 124 when fwrite counted bytes never written
+  };
+  const Way ways[] = {
+      {"fwrite on the stream",
+       [&] {
+         bool overcounted = false;
+         const int systemError = systemErrorOf([&] {
+           FileReplacement replacement(target);
+           const std::size_t written = std::fwrite(bytes, 1, size, replacement.stream());
+           for (const std::string& name : names()) {
+             if (name != "target") overcounted = written > fs::file_size(path(name));
+           }
+           replacement.commit();
+         });
+         return overcounted ? 124 : systemError;
+       }},
+      {"Data::writeAtomically",
+       [&] {
+         const Data data = Data::bytesNoCopy(reinterpret_cast<valuetext::UInt8*>(bytes), size);
+         return systemErrorOf([&] { data.writeAtomically(URL::fileURLWithPath(target)); });
+       }},
+  };
+  for (const Way& way : ways) {
+    const int status = exitStatusOfChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{100, 100};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
+      return way.write();
+    });
+    EXPECT_EQ(status, EFBIG) << way.name << " (139: a read past the bytes)";
+    EXPECT_EQ(bytesOf(path("target")), "the previous bytes") << way.name;
+    EXPECT_EQ(names(), std::vector<std::string>{"target"}) << way.name;
+  }
+  munmap(mapping, mapped);
 }
 
 // Every length the file system takes, a name cut inside a four-byte character among them: the
