@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "platform/BitmapImage.h"
 #include "support/ImageFiles.h"
 
@@ -55,28 +53,9 @@ void CodecsCalledDirectly(benchmark::State& state) {
     const png_color white{255, 255, 255};
     png_image_finish_read(&image, &white, pixels.data(), 0, nullptr);
 
-    jpeg_compress_struct compressor{};
-    jpeg_error_mgr errors{};
-    compressor.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compressor);
-    unsigned char* output = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&compressor, &output, &size);
-    compressor.image_width = image.width;
-    compressor.image_height = image.height;
-    compressor.input_components = components;
-    compressor.in_color_space = composite ? JCS_RGB : JCS_EXT_RGBX;
-    jpeg_set_defaults(&compressor);
-    jpeg_set_quality(&compressor, 50, TRUE);
-    jpeg_start_compress(&compressor, TRUE);
-    while (compressor.next_scanline < compressor.image_height) {
-      JSAMPROW row = &pixels[std::size_t{compressor.next_scanline} * image.width * components];
-      jpeg_write_scanlines(&compressor, &row, 1);
-    }
-    jpeg_finish_compress(&compressor);
-    jpeg_destroy_compress(&compressor);
-    benchmark::DoNotOptimize(size);
-    std::free(output);
+    const Bytes jpeg = jpegOf(pixels.data(), image.width, image.height,
+                              composite ? JCS_RGB : JCS_EXT_RGBX, components, 50);
+    benchmark::DoNotOptimize(jpeg.size());
   }
 }
 BENCHMARK(CodecsCalledDirectly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3);

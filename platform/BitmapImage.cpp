@@ -3,6 +3,7 @@
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
+#include <jerror.h>  // after jpeglib.h, whose types it uses
 // clang-format on
 #include <png.h>
 
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
+
+#include "valuetext/ScopeExit.h"
 
 namespace platform {
 
@@ -67,13 +70,50 @@ struct JPEGErrors {
 void dropMessage(j_common_ptr) {}
 
 // Everything an encoding touches lives here, outside the frame that calls setjmp, so nothing
-// that changes after setjmp is read back from that frame after a jump.
+// that changes after setjmp is read back from that frame after a jump; the compressor's
+// client_data points here.
+//
+// The compressed bytes go to a buffer of our own, which stays ours whether or not the encoding
+// finishes: jpeg_mem_dest hands its buffer over only at the end, and an error after it has grown
+// the buffer leaves the caller's pointer on the first one, which it has freed by then.
 struct Encoding {
   jpeg_compress_struct compressor{};
   JPEGErrors errors{};
-  unsigned char* output = nullptr;  // malloc'ed by jpeg_mem_dest
-  unsigned long outputSize = 0;
+  jpeg_destination_mgr destination{};
+  UInt8* output = nullptr;  // malloc'ed; every byte before the destination's room is written
+  std::size_t outputCapacity = 0;
+  std::size_t outputSize = 0;  // once the encoding finishes
 };
+
+constexpr std::size_t kFirstOutputSize = 16 << 10;
+
+Encoding& encodingOf(j_compress_ptr compressor) {
+  return *static_cast<Encoding*>(compressor->client_data);
+}
+
+// Doubles the output buffer, all of which holds compressed bytes by now (none at the start), and
+// hands libjpeg the new room; a buffer that can't grow is libjpeg's out-of-memory error.
+void growOutput(j_compress_ptr compressor) {
+  Encoding& encoding = encodingOf(compressor);
+  const std::size_t written = encoding.outputCapacity;
+  const std::size_t capacity = std::max(written * 2, kFirstOutputSize);
+  auto* const grown = static_cast<UInt8*>(std::realloc(encoding.output, capacity));
+  if (grown == nullptr) ERREXIT1(compressor, JERR_OUT_OF_MEMORY, 0);
+  encoding.output = grown;
+  encoding.outputCapacity = capacity;
+  encoding.destination.next_output_byte = grown + written;
+  encoding.destination.free_in_buffer = capacity - written;
+}
+
+boolean takeFullOutput(j_compress_ptr compressor) {
+  growOutput(compressor);
+  return TRUE;
+}
+
+void finishOutput(j_compress_ptr compressor) {
+  Encoding& encoding = encodingOf(compressor);
+  encoding.outputSize = encoding.outputCapacity - encoding.destination.free_in_buffer;
+}
 
 // Lays one row of RGBA pixels over the background: RGB, 3 bytes a pixel.
 void flattenRow(const UInt8* rgba, UInt8* rgb, Int width, Color background) {
@@ -97,7 +137,7 @@ bool compress(Encoding& encoding, const UInt8* pixels, Int width, Int height, in
   jpeg_compress_struct& compressor = encoding.compressor;
   if (setjmp(encoding.errors.failed) != 0) return false;
   jpeg_create_compress(&compressor);
-  jpeg_mem_dest(&compressor, &encoding.output, &encoding.outputSize);
+  compressor.dest = &encoding.destination;
   compressor.image_width = static_cast<JDIMENSION>(width);
   compressor.image_height = static_cast<JDIMENSION>(height);
   compressor.input_components = 3;
@@ -123,20 +163,21 @@ Optional<Data> BitmapImageRep::jpegRepresentation(const JPEGProperties& properti
   const int quality = static_cast<int>(std::lround(factor * 100));
 
   Encoding encoding;
+  const valuetext::ScopeExit freeOutput([&] { std::free(encoding.output); });
   encoding.compressor.err = jpeg_std_error(&encoding.errors.manager);
+  encoding.compressor.client_data = &encoding;
   encoding.errors.manager.error_exit = jumpBack;
   encoding.errors.manager.output_message = dropMessage;
+  encoding.destination.init_destination = growOutput;
+  encoding.destination.empty_output_buffer = takeFullOutput;
+  encoding.destination.term_destination = finishOutput;
   std::vector<UInt8> row(static_cast<std::size_t>(width_) * 3);
   const bool done = compress(encoding, pixels_.get(), width_, height_, quality,
                              properties.fallbackBackgroundColor, row.data());
   jpeg_destroy_compress(&encoding.compressor);
 
-  Optional<Data> jpeg;
-  if (done && encoding.output != nullptr) {
-    jpeg = Data(std::span<const UInt8>(encoding.output, encoding.outputSize));
-  }
-  std::free(encoding.output);
-  return jpeg;
+  if (!done) return nil;
+  return Data(std::span<const UInt8>(encoding.output, encoding.outputSize));
 }
 
 }  // namespace platform

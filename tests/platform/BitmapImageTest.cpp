@@ -223,4 +223,51 @@ TEST(BitmapImageTest, RefusesADecompressionBombWithoutAllocatingItsPixels) {
       << "1: decoded; 137 or 1 under AddressSanitizer: an allocation beyond the limit";
 }
 
+// Opaque noise, which compresses badly: some 2 MB of JPEG at the best quality, so that the
+// encoder's output buffer grows many times over.
+RGBAImage opaqueNoise(int side) {
+  RGBAImage image{side, side, Bytes(static_cast<std::size_t>(side) * side * 4)};
+  std::uint32_t state = 1;
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    image.pixels[i] = i % 4 == 3 ? 255 : static_cast<unsigned char>(state >> 24);
+  }
+  return image;
+}
+
+TEST(BitmapImageTest, ALargeEncodingHoldsEveryByteThatLibjpegWrites) {
+  const RGBAImage noise = opaqueNoise(1024);
+  const Optional<BitmapImageRep> bitmap = BitmapImageRep::fromData(dataOf(pngOf(noise)));
+  ASSERT_TRUE(bitmap.has_value());
+  const Bytes jpeg = bytesOf(*bitmap->jpegRepresentation({.compressionFactor = 1.0}));
+  EXPECT_GT(jpeg.size(), std::size_t{1} << 20);
+  EXPECT_EQ(jpeg, jpegOf(noise.pixels.data(), 1024, 1024, JCS_EXT_RGBX, 4, 100));
+}
+
+// Memory that runs out part way through an encoding, once the output buffer has grown: the
+// encoder gives nothing, and frees what it holds once (a buffer freed twice ends the process).
+// Each encoding runs in a process started afresh, where no memory that other tests freed is
+// left to spare.
+TEST(BitmapImageDeathTest, AnEncodingThatRunsOutOfMemoryPartWayGivesNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer ends a process whose allocation fails before the encoder "
+                  "sees the failure";
+#endif
+  const Optional<BitmapImageRep> bitmap =
+      BitmapImageRep::fromData(dataOf(pngOf(opaqueNoise(1024))));
+  ASSERT_TRUE(bitmap.has_value());
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const rlim_t headroom : {rlim_t{256} << 10, rlim_t{1} << 20}) {
+    EXPECT_EXIT(
+        {
+          if (!limitAddressSpaceGrowth(headroom)) _exit(124);
+          _exit(bitmap->jpegRepresentation({.compressionFactor = 1.0}) ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "")
+        << headroom << " bytes to spare (1: encoded; 124: no limit)";
+  }
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
 }  // namespace

@@ -42,19 +42,26 @@ inline int exitStatusWithoutPrivileges(const std::function<int()>& body) {
   return exitStatusOfChild([&] { return giveUpPrivileges() ? body() : 126; });
 }
 
+// Lets this process's address space grow by at most `headroom` bytes past what it holds now, so
+// that an allocation beyond that fails; false when the limit could not be set. The limit is
+// relative so that the large mappings a sanitizer reserves at start do not count against it.
+// Only for a child process.
+inline bool limitAddressSpaceGrowth(rlim_t headroom) {
+  rlim_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+  const rlimit addressSpace{limit, limit};
+  return pages != 0 && setrlimit(RLIMIT_AS, &addressSpace) == 0;
+}
+
 // The same in a child whose address space may grow by at most `headroom` bytes past what it
 // holds at the fork. An allocation through operator new that does not fit ends the child with
 // SIGKILL (exit status 137), as the kernel ends a process that outgrows its memory limit, instead
 // of throwing a std::bad_alloc that the body might catch (under AddressSanitizer, its report ends
-// the child instead); 124: the limit could not be set. The limit is relative so that the large
-// mappings a sanitizer reserves at start do not count against it.
+// the child instead); 124: the limit could not be set.
 inline int exitStatusWithinMemory(rlim_t headroom, const std::function<int()>& body) {
   return exitStatusOfChild([&] {
-    rlim_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
-    const rlimit addressSpace{limit, limit};
-    if (pages == 0 || setrlimit(RLIMIT_AS, &addressSpace) != 0) return 124;
+    if (!limitAddressSpaceGrowth(headroom)) return 124;
     std::set_new_handler([] { std::raise(SIGKILL); });
     return body();
   });

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,6 +216,38 @@ struct RGBImage {
   }
   const unsigned char* at(int, int) const&& = delete;  // would outlive the image
 };
+
+// Rows of pixels, top to bottom, `components` bytes a pixel in the colour space, as libjpeg
+// encodes them into its own memory buffer with its defaults at the quality: what the image layer
+// is checked and measured against.
+inline Bytes jpegOf(const unsigned char* pixels, unsigned width, unsigned height,
+                    J_COLOR_SPACE space, int components, int quality) {
+  jpeg_compress_struct compressor{};
+  jpeg_error_mgr errors{};
+  compressor.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&compressor);
+  unsigned char* output = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&compressor, &output, &size);
+  compressor.image_width = width;
+  compressor.image_height = height;
+  compressor.input_components = components;
+  compressor.in_color_space = space;
+  jpeg_set_defaults(&compressor);
+  jpeg_set_quality(&compressor, quality, TRUE);
+  jpeg_start_compress(&compressor, TRUE);
+  while (compressor.next_scanline < compressor.image_height) {
+    // libjpeg takes rows it does not write to as non-const.
+    JSAMPROW row = const_cast<unsigned char*>(pixels + std::size_t{compressor.next_scanline} *
+                                                           width * components);
+    jpeg_write_scanlines(&compressor, &row, 1);
+  }
+  jpeg_finish_compress(&compressor);
+  jpeg_destroy_compress(&compressor);
+  Bytes jpeg(output, output + size);
+  std::free(output);
+  return jpeg;
+}
 
 inline RGBImage decodedJPEG(const Bytes& jpeg) {
   jpeg_decompress_struct decompressor{};
