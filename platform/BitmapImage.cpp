@@ -82,7 +82,8 @@ struct Encoding {
   jpeg_destination_mgr destination{};
   UInt8* output = nullptr;  // malloc'ed; every byte before the destination's room is written
   std::size_t outputCapacity = 0;
-  std::size_t outputSize = 0;  // once the encoding finishes
+
+  std::size_t outputWritten() const { return outputCapacity - destination.free_in_buffer; }
 };
 
 constexpr std::size_t kFirstOutputSize = 16 << 10;
@@ -110,10 +111,8 @@ boolean takeFullOutput(j_compress_ptr compressor) {
   return TRUE;
 }
 
-void finishOutput(j_compress_ptr compressor) {
-  Encoding& encoding = encodingOf(compressor);
-  encoding.outputSize = encoding.outputCapacity - encoding.destination.free_in_buffer;
-}
+// Every byte is in the buffer already.
+void finishOutput(j_compress_ptr) {}
 
 // Lays one row of RGBA pixels over the background: RGB, 3 bytes a pixel.
 void flattenRow(const UInt8* rgba, UInt8* rgb, Int width, Color background) {
@@ -177,7 +176,7 @@ Optional<Data> BitmapImageRep::jpegRepresentation(const JPEGProperties& properti
   jpeg_destroy_compress(&encoding.compressor);
 
   if (!done) return nil;
-  return Data(std::span<const UInt8>(encoding.output, encoding.outputSize));
+  return Data(std::span<const UInt8>(encoding.output, encoding.outputWritten()));
 }
 
 }  // namespace platform
